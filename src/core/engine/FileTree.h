@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include <sys/stat.h>
+
+// Walks a folder tree without following links (except the root itself), parents before children.
+// Hidden means a name starting with "."; there are no packages on this platform.
+namespace FileTree {
+
+enum class EntryKind { directory, regularFile, symbolicLink, other };
+
+struct Entry {
+    QString path;
+    QString relativePath;  // below the root, "/"-separated
+    QString name;
+    EntryKind kind;
+    struct stat info;
+};
+
+// Returns false for a directory whose contents are to be skipped; ignored for other entries.
+using Visitor = std::function<bool(const Entry&)>;
+// Called for a folder (the root included) that cannot be read or an entry that cannot be examined,
+// with its errno; the walk goes on unless it throws. The walk ignores such entries without it.
+using ErrorHandler = std::function<void(const QString& path, int errorNumber)>;
+
+void walk(const QString& root, const Visitor& visitor, const ErrorHandler& errorHandler = {});
+
+// Names of a folder's direct entries, hidden ones included, in the order the folder gives them.
+// Throws FileSystemError when the folder cannot be read.
+QStringList childNames(const QString& folder);
+
+// Removes a file, a link or a whole folder. Throws FileSystemError.
+void removeItem(const QString& path);
+
+bool isHiddenName(const QString& name);
+// Hidden items and the resource folders of macOS archives, left out when hidden files are excluded.
+bool isHiddenOrMacMetadataName(const QString& name);
+
+}  // namespace FileTree
