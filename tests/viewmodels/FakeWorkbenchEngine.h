@@ -1,0 +1,77 @@
+#pragma once
+
+#include "viewmodels/WorkbenchEngine.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QWaitCondition>
+#include <exception>
+#include <functional>
+
+// A scripted stand-in for the archive engine. It records every call, reports the scripted progress,
+// then either blocks until its token is cancelled, throws the chosen error, or succeeds. Compressions
+// write an empty file at each output so naming rules see it; extractions return root/<archive name>.
+class FakeWorkbenchEngine : public WorkbenchEngine {
+public:
+    struct Call {
+        QString operation = {};  // "extract", "compressSingle" or "compressSplit"
+        QStringList files = {};
+        QString destination = {};
+        QString baseName = {};
+        std::optional<QString> password = std::nullopt;
+        int threadCount = 0;
+        bool excludeHiddenFiles = false;
+        bool overwriteExisting = false;
+        std::optional<qint64> splitSizeBytes = std::nullopt;
+    };
+
+    // Each call reports these fractions before it ends.
+    void setProgress(QList<double> fractions);
+    // Every call throws this (after its progress) until it is reset with nullptr.
+    void setError(std::exception_ptr error);
+    // Every call waits for its token after writing its outputs, then throws CancellationError.
+    void setBlocksUntilCancelled(bool blocks);
+    // The files a split compression writes (names inside its destination); by default one volume
+    // <base>.7z.001 or <base>.zip.
+    void setSplitOutputNames(std::function<QStringList(const QString& baseName)> names);
+    // Replaces the default outputs of an extraction.
+    void setExtractOutputs(std::optional<QStringList> outputs);
+
+    QList<Call> calls() const;
+    // The progress reporter of the latest compression, still callable after the call ended.
+    ProgressHandler lastProgressHandler() const;
+    // How many calls are waiting for their token right now.
+    int blockedCalls() const;
+
+    QStringList extract(const QStringList& fileURLs, const QString& destinationRootURL,
+                        const std::optional<QString>& password, const AppSettings& settings, int threadCount,
+                        const CancellationToken& token) override;
+    void compressSingle(const QStringList& files, const QString& destinationURL, CompressionFormat format,
+                        CompressionLevel level, const std::optional<QString>& password, int threadCount,
+                        bool excludeHiddenFiles, const ProgressHandler& progressHandler,
+                        const CancellationToken& token) override;
+    SplitCompressionResult compressSplit(const QStringList& files, const QString& destinationDirectoryURL,
+                                         const QString& baseName, CompressionFormat format,
+                                         CompressionLevel level, const std::optional<QString>& password,
+                                         int threadCount, bool excludeHiddenFiles, bool splitEnabled,
+                                         std::optional<qint64> splitSizeBytes, bool overwriteExisting,
+                                         bool validateAfterCompletion, const ProgressHandler& progressHandler,
+                                         const CancellationToken& token) override;
+
+private:
+    void record(const Call& call);
+    void finish(const ProgressHandler& progressHandler, const CancellationToken& token);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_cancelled;
+    QList<Call> m_calls;
+    QList<double> m_progress;
+    std::exception_ptr m_error;
+    bool m_blocks = false;
+    int m_blockedCalls = 0;
+    std::function<QStringList(const QString&)> m_splitOutputNames;
+    std::optional<QStringList> m_extractOutputs;
+    ProgressHandler m_lastProgressHandler;
+};
