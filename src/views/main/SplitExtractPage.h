@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class ContentViewState;
+class MainViewModel;
+class QPushButton;
+class SplitExtractDropZone;
+class SplitExtractInfoPanel;
+class SplitExtractSettingsPanel;
+class WorkbenchStore;
+
+// The split-extract page: the drop zone for one volume, the status banner, what the scan found, the
+// destination and options, and the cancel and start buttons.
+class SplitExtractPage : public QWidget {
+    Q_OBJECT
+
+public:
+    SplitExtractPage(MainViewModel& model, WorkbenchStore& workbenchStore, ContentViewState& viewState,
+                     QWidget* parent = nullptr);
+
+    SplitExtractDropZone* dropZone() const { return m_dropZone; }
+    SplitExtractInfoPanel* infoPanel() const { return m_info; }
+    SplitExtractSettingsPanel* settingsPanel() const { return m_settings; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* startButton() const { return m_start; }
+
+private:
+    void syncStartButton();
+
+    MainViewModel& m_model;
+    ContentViewState& m_viewState;
+    SplitExtractDropZone* m_dropZone;
+    SplitExtractInfoPanel* m_info;
+    SplitExtractSettingsPanel* m_settings;
+    QPushButton* m_cancel;
+    QPushButton* m_start;
+};
