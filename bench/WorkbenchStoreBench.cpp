@@ -1,5 +1,6 @@
-// GUI-thread time of one progress report with 5, 500 and 5,000 stored tasks, against the same report
-// followed by a synchronous write of the whole list (what every report used to cost).
+// GUI-thread time of one progress report and of one task event (a task started, its metadata, its end)
+// with 5, 500 and 5,000 stored tasks, against a synchronous write of the whole list (what every event
+// used to cost). Target: a task event at 5,000 tasks <= 5 ms.
 
 #include "BenchSupport.h"
 #include "core/base/JsonFields.h"
@@ -11,13 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr double kCoalescedRunMs = 3500;
-constexpr int kWrittenReports = 40;
+constexpr int kTimedEvents = 40;
 
 using BenchSupport::Clock;
 using BenchSupport::millisecondsSince;
@@ -86,14 +89,54 @@ Timing timeCoalescedReports(WorkbenchStore& store, const QUuid& id) {
     return summary(times);
 }
 
-// The same report followed by a synchronous write of every list, as each report used to cost.
-Timing timeWrittenReports(WorkbenchStore& store, const QUuid& id) {
+// Milliseconds of processor time this thread has used.
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct EventTimings {
+    Timing elapsed;
+    Timing processor;  // the GUI thread's own processor time, which a busy machine does not inflate
+};
+
+// GUI-thread milliseconds of each task event, the event handling after it included. Events come a
+// few milliseconds apart, as a burst of short tasks would send them.
+EventTimings timeTaskEvents(WorkbenchStore& store) {
     std::vector<double> times;
-    for (int i = 0; i < kWrittenReports; ++i) {
-        const auto reportStart = Clock::now();
-        store.updateTaskProgress(id, 0.5 + i * 1e-3, QStringLiteral("正在解压 %1").arg(i));
-        store.persist();
-        times.push_back(millisecondsSince(reportStart));
+    std::vector<double> processorTimes;
+    const auto timed = [&](const std::function<void()>& event) {
+        const auto eventStart = Clock::now();
+        const double processorStart = threadMilliseconds();
+        event();
+        QCoreApplication::processEvents();
+        times.push_back(millisecondsSince(eventStart));
+        processorTimes.push_back(threadMilliseconds() - processorStart);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    for (int i = 0; i < kTimedEvents / 3; ++i) {
+        const ArchiveTask task = taskNamed(QStringLiteral("event %1.zip").arg(i), ArchiveActivityStatus::running);
+        timed([&] { store.addTask(task); });
+        timed([&] { store.updateTaskMetadata(task.id, ArchiveTaskMetadata{.foundPartCount = 2}); });
+        timed([&] { store.completeTask(task.id, QStringLiteral(u"解压完成")); });
+    }
+    store.waitForWrites();
+    return {summary(times), summary(processorTimes)};
+}
+
+// What every event used to cost on the GUI thread: encoding and writing the whole task list.
+Timing timeSynchronousWrites(WorkbenchStore& store, const QString& folder) {
+    DefaultsStore defaults(folder);
+    std::vector<double> times;
+    for (int i = 0; i < kTimedEvents; ++i) {
+        const auto writeStart = Clock::now();
+        QList<ArchiveTask> tasks = store.tasks();
+        tasks.first().message = QString::number(i);
+        defaults.setData(QStringLiteral("workbenchTasks"),
+                         JsonFields::encodeArray(
+                             tasks, [](const ArchiveTask& task) { return task.toJson(); }, QJsonDocument::Compact));
+        times.push_back(millisecondsSince(writeStart));
     }
     return summary(times);
 }
@@ -102,16 +145,20 @@ Timing timeWrittenReports(WorkbenchStore& store, const QUuid& id) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::printf("%6s %26s %26s\n", "tasks", "coalesced mean/max (ms)", "written each mean/max (ms)");
+    std::printf("%6s %22s %22s %22s %22s\n", "tasks", "report mean/max", "task event mean/max",
+                "  event processor time", "written at once");
     for (const int count : {5, 500, 5000}) {
         QTemporaryDir folder;
         storeFinishedTasks(folder.path(), count - 1);
         WorkbenchStore store{DefaultsStore(folder.path())};
         const QUuid id = startTask(store);
-        const Timing coalesced = timeCoalescedReports(store, id);
-        const Timing written = timeWrittenReports(store, id);
-        std::printf("%6d %17.4f / %6.3f %17.3f / %6.3f\n", count, coalesced.mean, coalesced.max, written.mean,
-                    written.max);
+        const Timing reports = timeCoalescedReports(store, id);
+        const EventTimings events = timeTaskEvents(store);
+        const Timing written = timeSynchronousWrites(store, folder.path());
+        std::printf("%6d %13.4f / %6.3f %13.4f / %6.3f %13.4f / %6.3f %13.3f / %6.3f\n", count, reports.mean,
+                    reports.max, events.elapsed.mean, events.elapsed.max, events.processor.mean,
+                    events.processor.max, written.mean, written.max);
     }
+    std::printf("milliseconds on the GUI thread; target: a task event at 5000 tasks <= 5 ms\n");
     return 0;
 }
