@@ -1,5 +1,6 @@
-// ArchiveService::extract of one large 7Z against the same 7zz x command started directly, in the same
-// run. Prints the median of several alternating runs of each and their ratio.
+// ArchiveService::extract of one large 7Z against the same 7zz x command started directly, and of a
+// .tar.gz of the same files against tar -xzf, in the same run. Prints the median of several alternating
+// runs of each and their ratio.
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
@@ -27,6 +29,7 @@ constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kRandomBytes = 230 * kMiB;
 constexpr qint64 kTextBytes = 60 * kMiB;
 constexpr int kRounds = 15;
+constexpr int kTarRounds = 7;
 
 using BenchSupport::Clock;
 using BenchSupport::median;
@@ -58,23 +61,57 @@ void writeTextFile(const QString& path, qint64 size) {
     }
 }
 
-QString makeArchive(const QString& folder, const QString& sevenZip) {
+struct Archives {
+    QString sevenZip;
+    QString tarGz;
+};
+
+Archives makeArchives(const QString& folder, const QString& sevenZip) {
     const QString source = folder + QStringLiteral("/source");
     QDir().mkpath(source);
     writeRandomFile(source + QStringLiteral("/random.bin"), kRandomBytes);
     writeTextFile(source + QStringLiteral("/table.txt"), kTextBytes);
-    const QString archive = folder + QStringLiteral("/large.7z");
+    const Archives archives{folder + QStringLiteral("/large.7z"), folder + QStringLiteral("/large.tar.gz")};
     BenchSupport::timeDirectRun(
-        sevenZip, {QStringLiteral("a"), QStringLiteral("-mx=1"), archive,
+        sevenZip, {QStringLiteral("a"), QStringLiteral("-mx=1"), archives.sevenZip,
                    source + QStringLiteral("/random.bin"), source + QStringLiteral("/table.txt")});
+    BenchSupport::timeDirectRun(
+        *ArchiveTools::Tar::locate(),
+        {QStringLiteral("-czf"), archives.tarGz, QStringLiteral("random.bin"), QStringLiteral("table.txt")},
+        source);
     QDir(source).removeRecursively();
-    return archive;
+    return archives;
 }
 
 // Removes a run's output and flushes it to disk, so no run pays for the write-back of an earlier one.
 void settle(const QString& output) {
     QDir(output).removeRecursively();
     ::sync();
+}
+
+// Times run and direct alternately (which goes first alternates, so the write-back of one run's output
+// weighs on both alike) and prints the median and best of each and their ratios. The machine may be busy
+// with other work: the fastest run shows the cost of the path itself.
+void compare(const char* title, const char* directName, int rounds, const std::function<double()>& direct,
+             const std::function<double()>& viaService) {
+    std::vector<double> directTimes;
+    std::vector<double> serviceTimes;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) directTimes.push_back(direct());
+        serviceTimes.push_back(viaService());
+        if (round % 2 == 1) directTimes.push_back(direct());
+    }
+    const double directMedian = median(directTimes);
+    const double serviceMedian = median(serviceTimes);
+    const double directBest = *std::min_element(directTimes.begin(), directTimes.end());
+    const double serviceBest = *std::min_element(serviceTimes.begin(), serviceTimes.end());
+    std::printf("%s, %d alternating runs each\n", title, rounds);
+    std::printf("                              median       best\n");
+    std::printf("  %-22s %8.1f ms %8.1f ms\n", directName, directMedian, directBest);
+    std::printf("  ArchiveService::extract  %8.1f ms %8.1f ms\n", serviceMedian, serviceBest);
+    std::printf("  ratio service / direct   %8.3f    %8.3f\n", serviceMedian / directMedian,
+                serviceBest / directBest);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -84,7 +121,7 @@ int main(int argc, char** argv) {
     BenchSupport::useToolEnvironment();
     const QString sevenZip = BenchSupport::requiredSevenZip();
     QTemporaryDir folder;
-    const QString archive = makeArchive(folder.path(), sevenZip);
+    const Archives archives = makeArchives(folder.path(), sevenZip);
     ::sync();
     const int threads = QThread::idealThreadCount();
     const ArchiveService service(ArchiveService::standardExtractors(), nullptr);
@@ -92,14 +129,8 @@ int main(int argc, char** argv) {
     settings.extractToSeparateFolder = true;
     settings.deleteSourceAfterExtract = false;
 
-    const auto timeDirect = [&] {
-        const QString output = folder.path() + QStringLiteral("/direct");
-        const double elapsed = BenchSupport::timeDirectRun(
-            sevenZip, ArchiveTools::SevenZip::extractArguments(archive, output, threads));
-        settle(output);
-        return elapsed;
-    };
-    const auto timeService = [&] {
+    const QString output = folder.path() + QStringLiteral("/direct");
+    const auto timeService = [&](const QString& archive) {
         const QString root = folder.path() + QStringLiteral("/service");
         const auto start = Clock::now();
         service.extract({archive}, root, std::nullopt, settings, threads, {});
@@ -107,28 +138,31 @@ int main(int argc, char** argv) {
         settle(root);
         return elapsed;
     };
-
-    // Alternate which goes first, so the write-back of one run's output weighs on both alike.
-    std::vector<double> direct;
-    std::vector<double> viaService;
-    for (int round = 0; round < kRounds; ++round) {
-        if (round % 2 == 0) direct.push_back(timeDirect());
-        viaService.push_back(timeService());
-        if (round % 2 == 1) direct.push_back(timeDirect());
-    }
-
-    // The machine may be busy with other work: the fastest run shows the cost of the path itself.
-    const double directMedian = median(direct);
-    const double serviceMedian = median(viaService);
-    const double directBest = *std::min_element(direct.begin(), direct.end());
-    const double serviceBest = *std::min_element(viaService.begin(), viaService.end());
-    std::printf("7Z of %.0f MiB (%lld MiB unpacked), %d threads, %d alternating runs each\n",
-                QFileInfo(archive).size() / double(kMiB), (kRandomBytes + kTextBytes) / kMiB, threads,
-                kRounds);
-    std::printf("                              median       best\n");
-    std::printf("  7zz x directly           %8.1f ms %8.1f ms\n", directMedian, directBest);
-    std::printf("  ArchiveService::extract  %8.1f ms %8.1f ms\n", serviceMedian, serviceBest);
-    std::printf("  ratio service / direct   %8.3f    %8.3f\n", serviceMedian / directMedian,
-                serviceBest / directBest);
+    const auto title = [&](const char* kind, const QString& archive) {
+        return QByteArray(kind) + " of " +
+               QByteArray::number(qRound(QFileInfo(archive).size() / double(kMiB))) + " MiB (" +
+               QByteArray::number((kRandomBytes + kTextBytes) / kMiB) + " MiB unpacked), " +
+               QByteArray::number(threads) + " threads";
+    };
+    compare(
+        title("7Z", archives.sevenZip), "7zz x directly", kRounds,
+        [&] {
+            const double elapsed = BenchSupport::timeDirectRun(
+                sevenZip, ArchiveTools::SevenZip::extractArguments(archives.sevenZip, output, threads));
+            settle(output);
+            return elapsed;
+        },
+        [&] { return timeService(archives.sevenZip); });
+    compare(
+        title("TAR.GZ", archives.tarGz), "tar -xzf directly", kTarRounds,
+        [&] {
+            QDir().mkpath(output);
+            const double elapsed = BenchSupport::timeDirectRun(
+                *ArchiveTools::Tar::locate(),
+                {QStringLiteral("-xzf"), archives.tarGz, QStringLiteral("-C"), output});
+            settle(output);
+            return elapsed;
+        },
+        [&] { return timeService(archives.tarGz); });
     return 0;
 }
