@@ -16,6 +16,10 @@ QByteArray recorded(const QString& file) {
     return stored.readAll();
 }
 
+QString fixturePath(const QString& relativePath) {
+    return QStringLiteral(VELMORA_FIXTURES_DIR "/") + relativePath;
+}
+
 bool recordInto(const QString& folder, QString& error) {
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);

@@ -14,6 +14,9 @@ extern const QStringList kFiles;
 // A recorded listing, as checked in.
 QByteArray recorded(const QString& file);
 
+// The path of a file kept under tests/fixtures ("rar4/file-encrypted.rar").
+QString fixturePath(const QString& relativePath);
+
 // Runs record.sh into folder; false (with the script's output in error) when it fails.
 bool recordInto(const QString& folder, QString& error);
 

@@ -195,6 +195,10 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     };
     const std::optional<ToolFallback::Run> run =
         ToolFallback::runInOrder(m_programs, order, attempts, echoedNames, token);
+    if (kind == ArchiveFormat::Kind::rar && (!run || run->result.status != 0)) {
+        if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
+            throw *missing;
+    }
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));

@@ -290,10 +290,16 @@ QStringList extractArguments(const QString& archive, const QString& destination,
     return extractionSwitches(password) << QStringLiteral("--") << archive << destination + QLatin1Char('/');
 }
 
+// A list file of names, read as UTF-8 whatever the locale.
+QStringList listFileSwitches(const QString& listFile) {
+    return {QStringLiteral("-scfl"), QStringLiteral("-n@") + listFile};
+}
+
 QStringList testArguments(const QString& archive, const std::optional<QString>& password,
-                          const QStringList& entryPaths) {
-    return QStringList{QStringLiteral("t")} << passwordSwitches(password) << QStringLiteral("--") << archive
-                                            << entryPaths;
+                          const std::optional<QString>& listFile) {
+    return QStringList{QStringLiteral("t")} << passwordSwitches(password)
+                                            << (listFile ? listFileSwitches(*listFile) : QStringList())
+                                            << QStringLiteral("--") << archive;
 }
 
 // -v lists every volume of a set, not only the one named.
@@ -302,10 +308,10 @@ QStringList technicalListArguments(const QString& archive, const std::optional<Q
                                                                    << QStringLiteral("--") << archive;
 }
 
-QStringList extractEntryArguments(const QString& archive, const QString& entryPath,
-                                  const QString& destination, const std::optional<QString>& password) {
-    return extractionSwitches(password) << QStringLiteral("--") << archive << entryPath
-                                        << destination + QLatin1Char('/');
+QStringList extractEntryArguments(const QString& archive, const QString& listFile, const QString& destination,
+                                  const std::optional<QString>& password) {
+    return extractionSwitches(password)
+           << listFileSwitches(listFile) << QStringLiteral("--") << archive << destination + QLatin1Char('/');
 }
 
 }  // namespace Rar

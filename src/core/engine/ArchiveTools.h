@@ -187,14 +187,16 @@ QStringList passwordSwitches(const std::optional<QString>& password);
 // x: extracts archive with its folders into destination, overwriting existing files.
 QStringList extractArguments(const QString& archive, const QString& destination,
                              const std::optional<QString>& password);
-// t: tests the named entries (every entry of every volume of a set when none is named), writing nothing.
+// t: tests the entries named in listFile (RarNameList), every entry of every volume of a set without one,
+// writing nothing.
 QStringList testArguments(const QString& archive, const std::optional<QString>& password,
-                          const QStringList& entryPaths = {});
+                          const std::optional<QString>& listFile = std::nullopt);
 // lt -v: the technical listing of every volume, one block of "key: value" lines per entry.
 QStringList technicalListArguments(const QString& archive, const std::optional<QString>& password);
-// x: extracts one entry with its path into destination, overwriting existing files.
-QStringList extractEntryArguments(const QString& archive, const QString& entryPath,
-                                  const QString& destination, const std::optional<QString>& password);
+// x: extracts the entries named in listFile (RarNameList) with their paths into destination,
+// overwriting existing files.
+QStringList extractEntryArguments(const QString& archive, const QString& listFile, const QString& destination,
+                                  const std::optional<QString>& password);
 }  // namespace Rar
 
 }  // namespace ArchiveTools

@@ -18,4 +18,7 @@ struct ProcessResult {
     // The archive program that ran, set by its driver (SevenZipTool, UnrarTool, InfoZipTool, TarTool):
     // a run is read only for its own program's words.
     std::optional<ToolProgram> program = std::nullopt;
+    // Set by the driver where its program's words leave a wrong password or damage open and its own
+    // listing shows that the password decides (UnrarTool): a password problem.
+    bool failedOnPassword = false;
 };

@@ -8,15 +8,6 @@
 #include "core/engine/ToolFailureText.h"
 #include "core/engine/ToolFallback.h"
 
-namespace {
-
-ArchiveError rarToolMissing() {
-    return ArchiveError::dependencyMissing(
-        ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR 解压工具不可用")));
-}
-
-}  // namespace
-
 RarExtractor::RarExtractor(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 
 bool RarExtractor::canHandle(const QString& fileURL) const {
@@ -43,12 +34,9 @@ void RarExtractor::extractInto(const QString& fileURL, const QString& destinatio
     const QStringList echoedNames{fileURL, destinationURL};
     const std::optional<ToolFallback::Run> run =
         ToolFallback::extractWhole(m_programs, fileURL, destinationURL, threadCount, password, token);
-    if (!run) throw rarToolMissing();
-    if (run->result.status == 0) return;
-    // Without unrar, a 7-Zip without RAR support leaves no program that opens it.
-    if (run->program == ToolFallback::Program::sevenZip && !m_programs.unrarTool() &&
-        run->outcome == ToolOutcome::unreadable)
-        throw rarToolMissing();
+    if (run && run->result.status == 0) return;
+    if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
+        throw *missing;
     throw ToolFailure::mapExternalError(run->result, ToolFailureText::extractingToolFailed(run->program),
                                         echoedNames);
 }

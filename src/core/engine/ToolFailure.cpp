@@ -287,7 +287,8 @@ std::optional<ArchiveError> unwritableEntry(const QString& combinedText) {
 
 bool namesPasswordProblem(const ProcessResult& result, const QString& searchable) {
     return (ranBy(result, ToolProgram::sevenZip) && saysAny(searchable, SevenZipWords::kPasswordWords)) ||
-           (ranBy(result, ToolProgram::unrar) && saysAny(searchable, UnrarWords::kPasswordWords)) ||
+           (ranBy(result, ToolProgram::unrar) &&
+            (result.failedOnPassword || saysAny(searchable, UnrarWords::kPasswordWords))) ||
            (ranBy(result, ToolProgram::infoZip) && saysAny(searchable, InfoZipWords::kPasswordWords));
 }
 

@@ -118,6 +118,15 @@ std::optional<Run> runInOrder(const ArchivePrograms& programs, const QList<Progr
     return success ? success : failure;
 }
 
+std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs,
+                                              const std::optional<Run>& run) {
+    if (programs.unrarTool()) return std::nullopt;
+    if (run && (run->program != Program::sevenZip || run->outcome != ToolOutcome::unreadable))
+        return std::nullopt;
+    return ArchiveError::dependencyMissing(
+        ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR 解压工具不可用")));
+}
+
 std::optional<Run> extractWhole(const ArchivePrograms& programs, const QString& archive,
                                 const QString& destination, int threadCount,
                                 const std::optional<QString>& password, const CancellationToken& token) {

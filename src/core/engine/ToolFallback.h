@@ -3,6 +3,7 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/base/CancellationToken.h"
 #include "core/engine/ArchiveDriver.h"
+#include "core/engine/ArchiveError.h"
 #include "core/engine/ArchivePrograms.h"
 #include "core/engine/ProcessResult.h"
 #include "core/engine/ToolProgram.h"
@@ -62,6 +63,11 @@ struct Run {
 std::optional<Run> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
                               const Attempts& attempts, const QStringList& echoedNames,
                               const CancellationToken& token);
+
+// A RAR's run (runInOrder) that leaves it unread for want of unrar: none is installed, and no program ran
+// or the 7-Zip that ran could not open it (Debian's reads no RAR). Extraction and the browser alike say
+// that the RAR program is missing.
+std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs, const std::optional<Run>& run);
 
 // The whole archive extracted into destination by its programs in order (runInOrder), the names
 // echoed being the archive's and the destination's; destination is emptied before each program that

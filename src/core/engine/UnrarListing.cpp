@@ -40,6 +40,7 @@ Listing read(QStringView output) {
         const QStringView value = line.sliced(separator + 2);
         if ((key == u"Flags" || key == u"Details") && value.contains(kEncrypted))
             listing.showsEncryption = true;
+        if (key == u"Details" && value.contains(u"encrypted headers")) listing.headersEncrypted = true;
         if (key == u"Name") {
             listing.entries.append(Entry());
             listing.entries.last().name = value;

@@ -23,6 +23,8 @@ struct Listing {
     QList<Entry> entries;  // views into the text read, in listing order
     // Whether an entry's flags or the archive's details ("RAR 5, encrypted headers") say "encrypted".
     bool showsEncryption = false;
+    // Whether the archive's details say its headers are ("RAR 4, encrypted headers").
+    bool headersEncrypted = false;
 };
 
 Listing read(QStringView output);

@@ -4,8 +4,11 @@
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/ProcessRunner.h"
 #include "core/engine/RarArchiveAlias.h"
+#include "core/engine/RarNameList.h"
+#include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureText.h"
 #include "core/engine/UnrarListing.h"
+#include "core/engine/UnrarWords.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -41,6 +44,34 @@ bool isAmong(const QString& path, const QStringList& entryPaths) {
     return false;
 }
 
+// unrar exits with 6 where it cannot open a file.
+constexpr int kOpenError = 6;
+
+// The item whose encrypted check failed, as unrar names it: an entry, or the archive for its headers.
+std::optional<QString> encryptedCheckFailedOn(const ProcessResult& result) {
+    static const QRegularExpression line(UnrarWords::kEncryptedChecksumLine,
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(result.error + QLatin1Char('\n') + result.output);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
+}
+
+// A failed encrypted check is a password problem where the listing (made with the same password) shows
+// that a password decides and none was proven: encrypted headers it did not open, or the entry named
+// encrypted in an archive whose headers are plain. Encrypted headers that opened prove the password:
+// then the entry is damaged.
+void markPasswordProblem(ProcessResult& result, const ProcessResult& listing) {
+    const std::optional<QString> failed = encryptedCheckFailedOn(result);
+    if (!failed) return;
+    const UnrarListing::Listing read = UnrarListing::read(listing.output);
+    if (read.headersEncrypted) {
+        result.failedOnPassword = listing.status != 0;
+        return;
+    }
+    for (const UnrarListing::Entry& entry : read.entries) {
+        if (entry.name == *failed && UnrarListing::isEncrypted(entry)) result.failedOnPassword = true;
+    }
+}
+
 }  // namespace
 
 ToolOutcome UnrarTool::classify(const ProcessResult& result, const QStringList&) const {
@@ -66,8 +97,14 @@ ProcessResult UnrarTool::list(const QString& archive, const std::optional<QStrin
                               const CancellationToken& token,
                               const ProcessRunner::OutputHandler& handler) const {
     const RarArchiveAlias alias(archive);
-    return run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
-               ArchiveTools::kListingTimeout, password, token, handler);
+    ProcessResult result =
+        run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
+            ArchiveTools::kListingTimeout, password, token, handler);
+    // lt ends with 0 where a volume of the set is missing, saying so on standard error alone: the
+    // listing lacks that volume's entries.
+    if (result.status == 0 && ToolFailure::missingVolume(result)) result.status = kOpenError;
+    markPasswordProblem(result, result);
+    return result;
 }
 
 std::optional<ProcessResult> UnrarTool::listTechnical(const QString& archive,
@@ -88,9 +125,10 @@ ProcessResult UnrarTool::extract(const QString& archive, const QString& destinat
                                  const std::optional<QString>& password,
                                  const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
-    const ProcessResult result =
+    const ProcessResult result = judged(
         run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
-            ArchiveTools::kLongRunTimeout, password, token);
+            ArchiveTools::kLongRunTimeout, password, token),
+        archive, password, token);
     if (result.status == 0) requireLinksInside(archive, {}, password, token);
     return result;
 }
@@ -98,15 +136,17 @@ ProcessResult UnrarTool::extract(const QString& archive, const QString& destinat
 ProcessResult UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                         const QString& destination, const std::optional<QString>& password,
                                         double timeout, const CancellationToken& token) const {
+    if (entryPaths.isEmpty()) return extract(archive, destination, 1, password, token);
     const RarArchiveAlias alias(archive);
-    ProcessResult result;
-    for (const QString& path : entryPaths) {
-        result = run(archive, alias.path(),
-                     ArchiveTools::Rar::extractEntryArguments(alias.path(), path, destination, password),
-                     timeout, password, token);
-        if (result.status != 0) return result;
-    }
-    if (!entryPaths.isEmpty()) requireLinksInside(archive, entryPaths, password, token);
+    const RarNameList names(entryPaths);
+    const ProcessResult result = judged(
+        run(archive, alias.path(),
+            ArchiveTools::Rar::extractEntryArguments(alias.path(), names.path(), destination, password),
+            timeout, password, token),
+        archive, password, token);
+    if (result.status != 0) return result;
+    names.removeNamesakes(destination);
+    requireLinksInside(archive, entryPaths, password, token);
     return result;
 }
 
@@ -114,8 +154,21 @@ std::optional<ProcessResult> UnrarTool::test(const QString& archive, const std::
                                              const QStringList& entryPaths,
                                              const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
-    return run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, entryPaths),
-               ArchiveTools::kLongRunTimeout, password, token);
+    std::optional<RarNameList> names;
+    if (!entryPaths.isEmpty()) names.emplace(entryPaths);
+    const std::optional<QString> listFile = names ? std::optional<QString>(names->path()) : std::nullopt;
+    return judged(
+        run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, listFile),
+            ArchiveTools::kLongRunTimeout, password, token),
+        archive, password, token);
+}
+
+ProcessResult UnrarTool::judged(ProcessResult result, const QString& archive,
+                                const std::optional<QString>& password,
+                                const CancellationToken& token) const {
+    if (result.status != 0 && encryptedCheckFailedOn(result))
+        markPasswordProblem(result, list(archive, password, token, {}));
+    return result;
 }
 
 void UnrarTool::requireLinksInside(const QString& archive, const QStringList& entryPaths,

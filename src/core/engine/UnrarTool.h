@@ -15,7 +15,8 @@
 // alias's path is written back as the archive's in the output, so a failure names the user's file.
 // Results come back as the tool left them, but for links: unrar skips a link leading out of the
 // destination and still calls the run a success, so an extraction that held one fails naming it
-// (ArchiveError, as for the other programs' refusals).
+// (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, which unrar
+// calls a success; and for unrar's "Checksum error in the encrypted file", whose cause its listing tells.
 class UnrarTool : public ArchiveDriver {
 public:
     explicit UnrarTool(QString program) : m_program(std::move(program)) {}
@@ -28,7 +29,7 @@ public:
     // naming the reason.
     ToolOutcome classify(const ProcessResult& result, const QStringList& echoedNames) const override;
 
-    // lt -v: the technical listing of every volume.
+    // lt -v: the technical listing of every volume; a missing volume fails it.
     ProcessResult list(const QString& archive, const std::optional<QString>& password,
                        const CancellationToken& token,
                        const ProcessRunner::OutputHandler& handler) const override;
@@ -40,8 +41,9 @@ public:
     ProcessResult extract(const QString& archive, const QString& destination, int threadCount,
                           const std::optional<QString>& password,
                           const CancellationToken& token) const override;
-    // x: the named entries with their paths into destination, one run each; the first failure ends it.
-    // Throws ArchiveError for a link among them leading out.
+    // x: the named entries with their paths into destination, named in a list file (RarNameList), and
+    // nothing else: what unrar's masks took in besides goes. Throws ArchiveError for a link among them
+    // leading out.
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
                                  double timeout, const CancellationToken& token) const override;
@@ -54,6 +56,10 @@ private:
     ProcessResult run(const QString& archive, const QString& alias, const QStringList& arguments,
                       ProcessRunner::TimeLimit timeout, const std::optional<QString>& password,
                       const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) const;
+    // A failed run whose encrypted check failed, marked as a password problem where the technical
+    // listing shows that the password decides (ProcessResult::failedOnPassword).
+    ProcessResult judged(ProcessResult result, const QString& archive, const std::optional<QString>& password,
+                         const CancellationToken& token) const;
     // Throws for the first link among the entries extracted (all when none is named) whose target,
     // followed through the archive's links, leads out, as the technical listing gives them.
     void requireLinksInside(const QString& archive, const QStringList& entryPaths,

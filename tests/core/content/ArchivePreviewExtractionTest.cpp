@@ -268,7 +268,8 @@ TEST_F(ArchivePreviewExtractionTest, ZipGoesToInfoZipUnlessSevenZipNamesAReason)
 }
 
 TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
-    const FakeTool rar = m_programs.addTool("unrar", "mkdir -p \"$8\" && printf found > \"$8/$7\"");
+    const FakeTool rar =
+        m_programs.addTool("unrar", "mkdir -p \"$9\" && printf found > \"$9/$(cat \"${6#-n@}\")\"");
     const ArchivePreviewService bothTools(m_programs.programs());
     m_programs.remove("7zz");
     const ArchivePreviewService service(m_programs.programs());
@@ -276,11 +277,50 @@ TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     EXPECT_EQ(contents(preview(service, "a.txt", archive)), "found");
     const QList<QStringList> runs = rar.recordedRuns();
     ASSERT_EQ(runs.size(), 2) << "the extraction, then the listing of its links";
-    EXPECT_EQ(runs[0].mid(0, 6), QStringList({"x", "-o+", "-y", "-p-", "--", archive}));
+    EXPECT_EQ(runs[0].mid(6, 2), QStringList({"--", archive}));
+    // The names' list file, in a private folder of its own, went with the run.
+    EXPECT_TRUE(
+        runs[0][5].startsWith("-n@" + m_tree.path("tmp/velmora-%1/velmoraRarNames/").arg(::getuid())));
+    EXPECT_FALSE(QFileInfo::exists(runs[0][5].mid(3)));
     EXPECT_EQ(runs[1].value(0), "lt");
 
     preview(bothTools, "a.txt", archive, QString());
     EXPECT_EQ(rar.recordedRuns().size(), 4) << "the RAR extractor, not 7-Zip";
+}
+
+// unrar reads names on its command line as masks or list files ("@list.txt"), and in its list file as
+// masks: each row gives its own entry and nothing else, even with a list file of that name where
+// velmora runs. Of two entries of one name the row gives what whole extraction writes: the later one.
+TEST_F(ArchivePreviewExtractionTest, RarRowsGiveExactlyTheirEntry) {
+    const QList<std::pair<QString, QByteArray>> stored{
+        {"@list.txt", "at"},   {"*", "star"},        {"q?", "q mark"},
+        {"qA", "qA"},          {"secret", "secret"}, {"trail ", "blank"},
+        {"l\nf", "line feed"}, {"f.txt", "FIRST"},   {"g.txt", "SECOND"}};
+    QStringList names;
+    for (const auto& [name, data] : stored)
+        names.append(QFileInfo(m_tree.writeFile("n/" + name, data)).fileName());
+    const QString archive = m_tree.path("n.rar");
+    runTool("/usr/bin/rar", QStringList{"a", "-idq", archive, "--"} + names, m_tree.path("n"));
+    runTool("/usr/bin/rar", {"rn", "-idq", archive, "g.txt", "f.txt"}, m_tree.path("n"));
+    m_tree.writeFile("list.txt", "secret\nqA\n");
+    const QString runningIn = QDir::currentPath();
+    QDir::setCurrent(m_tree.root());
+    const ArchivePreviewService service;
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (auto [name, data] : stored) {
+        if (name == "g.txt") continue;
+        if (name == "f.txt") data = "SECOND";
+        SCOPED_TRACE(name.toStdString());
+        const QString previewed = preview(service, name, archive);
+        EXPECT_EQ(contents(previewed), data);
+        EXPECT_EQ(QDir(QFileInfo(previewed).path()).entryList(all), QStringList{name});
+        const QString destination = m_tree.path("out");
+        EXPECT_EQ(service.extractEntries({entry(name)}, archive, destination, {}, m_token).outputs,
+                  QStringList{destination + "/" + name});
+        EXPECT_EQ(QDir(destination).entryList(all), QStringList{name});
+        QDir(destination).removeRecursively();
+    }
+    QDir::setCurrent(runningIn);
 }
 
 TEST_F(ArchivePreviewExtractionTest, RarWithAWildcardNameExtractsFromItselfAlone) {

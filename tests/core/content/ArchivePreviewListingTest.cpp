@@ -7,6 +7,7 @@
 #include "support/FakeTool.h"
 #include "support/GnuTarArchives.h"
 #include "support/LegacyArchives.h"
+#include "support/RecordedListings.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +98,15 @@ TEST_F(ArchivePreviewListingTest, AnyVolumeListsTheWholeSetOrNamesTheMissingOne)
     }
     for (const QString given : {"v.7z.002", "p.zip.002", "z.z01", "r.part2.rar", "o.r00"})
         EXPECT_EQ(listedPaths(m_tree.path(given)), withNoise) << given.toStdString();
+    // unrar lists a set without its last volume as a success, naming the volume on standard error alone.
+    int last = 1;
+    for (; QFile::exists(m_tree.path(QStringLiteral("r.part%1.rar").arg(last + 1))); ++last)
+        ASSERT_TRUE(QFile::copy(m_tree.path(QStringLiteral("r.part%1.rar").arg(last)),
+                                m_tree.path(QStringLiteral("Big-Set.part%1.rar").arg(last))));
 
     const ArchivePreviewService service;
+    EXPECT_EQ(failure([&] { list(service, m_tree.path("Big-Set.part1.rar")); }),
+              ArchiveError::missingVolume(QStringLiteral("Big-Set.part%1.rar").arg(last)));
     const std::pair<QString, QString> gaps[] = {
         {"v.7z.002", "v.7z.003"},       {"p.zip.001", "p.zip.002"}, {"z.zip", "z.z01"},
         {"r.part2.rar", "r.part1.rar"}, {"o.r00", "o.rar"},
@@ -156,6 +164,11 @@ TEST_F(ArchivePreviewListingTest, PasswordProblemsBecomeWrongPassword) {
     EXPECT_EQ(sorted(paths(list(service, plainHeaders, "wrong"))), kSamplePaths);
     EXPECT_EQ(sorted(paths(list(service, hiddenHeaders, "secret"))), kSamplePaths);
     EXPECT_EQ(sorted(paths(list(service, rar, "secret"))), kSamplePaths);
+    // RAR 4's encrypted headers say only "Checksum error in the encrypted file" to a wrong password.
+    const QString rar4 = RecordedListings::fixturePath("rar4/header-encrypted.rar");
+    for (const std::optional<QString>& password : {std::optional<QString>(), std::optional<QString>("wrong")})
+        EXPECT_EQ(failureKind(service, rar4, password), ArchiveError::Kind::wrongPassword);
+    EXPECT_EQ(paths(list(service, rar4, "1234")), QStringList{"secret.txt"});
 }
 
 TEST_F(ArchivePreviewListingTest, ZipWithoutSevenZipUsesTheCentralDirectory) {
@@ -325,6 +338,13 @@ TEST_F(ArchivePreviewListingTest, RefusalsAndMissingTools) {
               ArchiveError::Kind::dependencyMissing);
     EXPECT_EQ(failureKind(service, m_tree.writeFile("a.zipx", "x")), ArchiveError::Kind::dependencyMissing);
     EXPECT_EQ(failureKind(service, sevenZipArchive("s.7z")), ArchiveError::Kind::dependencyMissing);
+    // A RAR wants unrar, whether 7-Zip is missing too or cannot read RAR, as extraction says.
+    const QString rar = rarArchive("s.rar");
+    m_programs.remove("unrar");
+    const QString wanted = "RAR 解压工具不可用，请重新安装 velmora。";
+    EXPECT_EQ(failure([&] { list(ArchivePreviewService(m_programs.programs()), rar); }).message(), wanted);
+    m_programs.addTool("7zz", "printf 'ERROR: s.rar\\nCannot open the file as archive\\n' >&2; exit 2");
+    EXPECT_EQ(failure([&] { list(ArchivePreviewService(m_programs.programs()), rar); }).message(), wanted);
 }
 
 TEST_F(ArchivePreviewListingTest, FastListingOnlyForPlainReadableZips) {

@@ -1,7 +1,9 @@
 #include "EngineFixtures.h"
+#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/RarExtractor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FakePrograms.h"
+#include "support/RecordedListings.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -85,6 +87,47 @@ TEST_F(RarExtractorTest, PasswordDecides) {
             c.expected)
             << c.archive.toStdString();
         if (!c.expected) expectSample(destination);
+        QDir(destination).removeRecursively();
+    }
+}
+
+// RAR 4 (tests/fixtures/rar4, password "1234"): unrar says of a wrong or missing password only "Checksum
+// error in the encrypted file <entry or archive>. Corrupt file or wrong password.", which the listing
+// shows to be a password problem; headers the password opened prove it, and the entry is damaged.
+TEST_F(RarExtractorTest, Rar4WrongPasswordIsAPasswordProblem) {
+    const QString files = RecordedListings::fixturePath(QStringLiteral("rar4/file-encrypted.rar"));
+    const QString headers = RecordedListings::fixturePath(QStringLiteral("rar4/header-encrypted.rar"));
+    QFile original(headers);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    bytes[95] = static_cast<char>(bytes[95] ^ 1);  // in the entry's data, after its encrypted header
+    const QString damaged = m_tree.writeFile(QStringLiteral("damaged.rar"), bytes);
+    using Test = ArchivePasswordProbe::EntryTest;
+    const struct {
+        QString archive;
+        QString password;
+        std::optional<ArchiveError> expected;
+        Test test;
+    } cases[] = {
+        {files, QString(), ArchiveError::wrongPassword(), Test::wrong},
+        {files, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
+        {files, QStringLiteral("1234"), std::nullopt, Test::decrypts},
+        {headers, QString(), ArchiveError::wrongPassword(), Test::wrong},
+        {headers, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
+        {headers, QStringLiteral("1234"), std::nullopt, Test::decrypts},
+        {damaged, QStringLiteral("1234"), ArchiveError::corruptedArchive(), Test::unproven},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.archive + " " + c.password).toStdString());
+        const QString destination = m_tree.makeFolder(QStringLiteral("out"));
+        EXPECT_EQ(
+            thrownArchiveError([&] { makeExtractor().extract(c.archive, destination, c.password, 1, {}); }),
+            c.expected);
+        if (!c.expected) {
+            EXPECT_EQ(m_tree.readFile(QStringLiteral("out/secret.txt")), "RAR4 secret\n");
+        }
+        EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(c.archive, c.password, {}), c.test);
+        EXPECT_TRUE(ArchivePasswordProbe::isEncrypted(c.archive, {}));
         QDir(destination).removeRecursively();
     }
 }
