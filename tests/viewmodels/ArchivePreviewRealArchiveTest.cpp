@@ -3,6 +3,7 @@
 #include "core/engine/ArchiveService.h"
 #include "core/engine/CompressionService.h"
 #include "support/LegacyArchives.h"
+#include "support/RecordedListings.h"
 #include "support/ZipBytes.h"
 #include "viewmodels/ArchiveContentBrowserServices.h"
 #include "viewmodels/BrowserFixture.h"
@@ -83,17 +84,28 @@ protected:
     bool closed = false;
 };
 
+// RAR 4's encrypted headers (tests/fixtures/rar4) say only "Checksum error in the encrypted file".
 TEST_F(RealArchiveTest, EncryptedHeadersPromptThenListWithTheRightPassword) {
-    ArchivePreviewWindowModel& browser =
-        openReal(sevenZip(QStringLiteral("secret.7z"), {"-psecret", "-mhe=on"}));
-    ASSERT_TRUE(waitFor([&] { return browser.passwordPrompt().has_value(); }));
-    EXPECT_TRUE(browser.entries().isEmpty());
-    browser.submitPromptPassword(QStringLiteral("wrong"));
-    ASSERT_TRUE(waitFor([&] { return browser.passwordPrompt().has_value() && !browser.isLoading(); }));
-    browser.submitPromptPassword(QStringLiteral("secret"));
-    ASSERT_TRUE(waitFor([&] { return !browser.entries().isEmpty() && !browser.isLoading(); }));
-    EXPECT_FALSE(browser.passwordPrompt());
-    EXPECT_EQ(paths(browser.filteredEntries()), QStringList({"docs/", "a.txt"}));
+    const struct {
+        QString archive;
+        QString password;
+        QStringList paths;
+    } cases[] = {
+        {sevenZip(QStringLiteral("secret.7z"), {"-psecret", "-mhe=on"}), "secret", {"docs/", "a.txt"}},
+        {RecordedListings::fixturePath("rar4/header-encrypted.rar"), "1234", {"secret.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        ArchivePreviewWindowModel& browser = openReal(c.archive);
+        ASSERT_TRUE(waitFor([&] { return browser.passwordPrompt().has_value(); }));
+        EXPECT_TRUE(browser.entries().isEmpty());
+        browser.submitPromptPassword(QStringLiteral("wrong"));
+        ASSERT_TRUE(waitFor([&] { return browser.passwordPrompt().has_value() && !browser.isLoading(); }));
+        browser.submitPromptPassword(c.password);
+        ASSERT_TRUE(waitFor([&] { return !browser.entries().isEmpty() && !browser.isLoading(); }));
+        EXPECT_FALSE(browser.passwordPrompt());
+        EXPECT_EQ(paths(browser.filteredEntries()), c.paths);
+    }
 }
 
 // A ZIP's names are not encrypted: it lists with any password, so only a decrypted entry proves one.

@@ -406,6 +406,13 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
           "\n\nSystem ERROR:\nerrno=13 : Permission denied\n"},
          ArchiveError::permissionDenied("/d/arc.zip", SystemErrorText::Access::write)},
         {kUnrar, {10, "\nExtracting from a.rar\n\nNo files to extract", ""}, ArchiveError::noFiles()},
+        // RAR 4's only words for a wrong password: damage, unless the listing showed the password decides.
+        {kUnrar,
+         {3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password."},
+         ArchiveError::corruptedArchive()},
+        {kUnrar,
+         {3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password.", {}, {}, true},
+         ArchiveError::wrongPassword()},
         {kUnrar,
          {2, "Extracting from a.rar\nNo files to extract",
           "\nUnknown method in a.txt\nYou may need a newer version of RAR."},
