@@ -5,7 +5,9 @@ PREFIX ?= $(HOME)/.local
 
 .PHONY: run test deps configure build clean bench install
 
-run: build
+# The program and the helper its file-manager entries run; the tests and the rest wait for `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora velmoraFinderSync
 	$(BUILD_DIR)/bin/velmora
 
 test: build
