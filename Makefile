@@ -25,10 +25,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Installs velmora, its desktop entry and icon under PREFIX, then refreshes the desktop's caches.
+# Installs velmora, its desktop entry and icon under PREFIX, then refreshes the icon cache. The
+# applications folder's mimeinfo.cache is left alone: where no mimeapps.list names a default, a cache of
+# that folder listing velmora would outrank the system's and make velmora the default of every type it
+# opens. Installing makes velmora able to open them; the settings page makes it the default.
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
-	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 	-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
 
 clean:

@@ -287,9 +287,12 @@ void SystemIntegrationService::giveBackPreviousDefaultHandlers() {
     EditedFile user = readForEditing(MimeAppsLookup::userFile());
     bool changed = false;
     for (const PreviousDefaultHandler& previous : *handlers) {
-        // Where another default is in effect now, that is somebody's later choice: it stays.
+        // Where another default is set now, that is somebody's later choice: it stays. Where none is,
+        // the program the desktop picks among the associated ones may be velmora (a cache listing it
+        // first): the kept default is set then.
         if (!previous.handler || *previous.handler == kDesktopID) continue;
-        if (MimeAppsLookup::defaultHandler({previous.identifier})) continue;
+        if (MimeAppsLookup::explicitDefault({previous.identifier})) continue;
+        if (MimeAppsLookup::defaultHandler({previous.identifier}) == previous.handler) continue;
         user.list.setDesktopIDs(MimeAppsList::kDefaultApplications, previous.identifier, {*previous.handler});
         changed = true;
     }
@@ -340,7 +343,8 @@ void SystemIntegrationService::writeFileManagerEntries() {
     const qsizetype known = created.size();
     const auto record = [&] {
         if (created.size() == known) return;
-        if (const auto failure = UserFiles::recordCreatedFolders(m_defaults, createdFileManagerFoldersKey, created)) {
+        if (const auto failure =
+                UserFiles::recordCreatedFolders(m_defaults, createdFileManagerFoldersKey, created)) {
             FileManagerEntries(helperPath()).remove(created);
             throw SystemIntegrationError(SystemIntegrationError::Kind::recordSaveFailed, *failure);
         }
