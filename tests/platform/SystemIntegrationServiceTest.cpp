@@ -265,6 +265,25 @@ TEST_F(SystemIntegrationServiceTest, RestoreLeavesEachTypeOpeningWhatItOpenedBef
     EXPECT_EQ(handlers(rows), QStringList({"file-roller.desktop", "file-roller.desktop", "-", "-"}));
 }
 
+// Before velmora is removed, whether or not its entry is still found: the user's file as it was before,
+// velmora no longer the links' handler, no file-manager entry nor a folder made for one.
+TEST_F(SystemIntegrationServiceTest, RemovingTheIntegrationLeavesNothingOfVelmora) {
+    const FakeTool helper(xdg.tree().path(QStringLiteral("bin")), QStringLiteral("velmoraFinderSync"), {});
+    const QByteArray original = "[Default Applications]\napplication/zip=ark.desktop;\n";
+    writeUserFile(original);
+    service.setAsDefaultArchiveTool();
+    service.setFileManagerEntriesEnabled(true);
+    writeUserFile(readUserFile() + "x-scheme-handler/velmora=com.velmora.pro.desktop\n");
+    QFile::remove(xdg.tree().path(QStringLiteral("usr-share/applications/") + kVelmora));
+
+    service.removeIntegration();
+
+    EXPECT_EQ(readUserFile(), original);
+    EXPECT_TRUE(QDir(xdg.dataHome()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(xdg.configHome()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"mimeapps.list"});
+}
+
 TEST_F(DesktopSpecificTest, DesktopSpecificFileIsEditedWhereItSetsTheTypes) {
     const QByteArray kde = "[Default Applications]\napplication/zip=ark.desktop;\ntext/plain=kate.desktop;\n";
     writeUserFile(kde, QStringLiteral("kde-mimeapps.list"));
