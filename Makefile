@@ -3,9 +3,11 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: run test deps configure build clean bench install
+.PHONY: run test deps configure build clean bench install uninstall
 
-run: build
+# The program and the helper its file-manager entries run; the tests and the rest wait for `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora velmoraFinderSync
 	$(BUILD_DIR)/bin/velmora
 
 test: build
@@ -23,11 +25,26 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Installs velmora, its desktop entry and icon under PREFIX, then refreshes the desktop's caches.
+# Installs velmora, its desktop entry and icon under PREFIX, then refreshes the icon cache. The
+# applications folder's mimeinfo.cache is left alone: where no mimeapps.list names a default, a cache of
+# that folder listing velmora would outrank the system's and make velmora the default of every type it
+# opens. Installing makes velmora able to open them; the settings page makes it the default.
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
-	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 	-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
+
+# Removes what `make install` installed (the build folder's install_manifest.txt lists it), after the
+# installed velmora took itself out of the desktop: the archive types given back, the velmora:// link
+# handler, the file-manager entries and the start at login.
+MANIFEST = $(BUILD_DIR)/install_manifest.txt
+uninstall:
+	@test -f $(MANIFEST) || { echo "uninstall: no $(MANIFEST): nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
+	-program=$$(grep '/bin/velmora$$' $(MANIFEST)); [ ! -x "$$program" ] || "$$program" --uninstall-desktop
+	xargs -d '\n' rm -f -- <$(MANIFEST)
+	-applications=$$(dirname "$$(grep '/applications/com.velmora.pro.desktop$$' $(MANIFEST))"); \
+	    [ ! -f "$$applications/mimeinfo.cache" ] || update-desktop-database "$$applications"
+	-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
+	rm -f $(MANIFEST)
 
 clean:
 	rm -rf $(BUILD_DIR)

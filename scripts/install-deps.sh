@@ -16,10 +16,6 @@ packages=(
     libxcb1-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev xvfb
 )
 
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E "$0" "$@"
-fi
-
 export DEBIAN_FRONTEND=noninteractive
 
 # unrar and rar live in the non-free component. It is enabled only when unrar is not installed yet, on
@@ -88,6 +84,7 @@ enable_non_free() {
     return 0
 }
 
+# Looking needs no root: a machine that has everything asks for nothing.
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -96,6 +93,17 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
     echo "install-deps: everything is installed"
     exit 0
+fi
+
+# Installing packages needs root: through sudo where there is one, else the user is told what to run.
+if [ "$(id -u)" -ne 0 ]; then
+    script=$(realpath "$0")
+    if command -v sudo >/dev/null 2>&1; then
+        echo "install-deps: missing ${missing[*]}; installing them with: sudo $(printf '%q' "$script")" >&2
+        exec sudo -E "$script" "$@"
+    fi
+    echo "install-deps: missing ${missing[*]}; install them with: su -c $(printf '%q' "$(printf '%q' "$script")")" >&2
+    exit 1
 fi
 
 command -v unrar >/dev/null 2>&1 || enable_non_free

@@ -1,23 +1,24 @@
 #include "FinderSync.h"
 
-#include "platform/ToolText.h"
 #include "platform/ArchiveKindTable.h"
+#include "platform/ToolText.h"
 
+#include <QDBusInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
+#include <QTextStream>
 #include <QUrl>
 #include <algorithm>
 
 namespace {
 
-// The suffixes of the kinds the file managers offer to extract, in the table's order; none is a
-// compound one.
-QStringList extractSuffixes() {
+const QString kVelmoraDesktopID = QStringLiteral("com.velmora.pro.desktop");
+
+// Every suffix velmora extracts, from the table of kinds, compound ones (tar.gz) included.
+QStringList archiveSuffixes() {
     QStringList suffixes;
     for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
-        if (!row.fileManagerExtract) continue;
         for (const std::string_view suffix : row.suffixes) {
             if (!suffix.empty()) suffixes << QString::fromLatin1(suffix.data(), qsizetype(suffix.size()));
         }
@@ -25,9 +26,11 @@ QStringList extractSuffixes() {
     return suffixes;
 }
 
-QSet<QString> extractExtensions() {
-    const QStringList suffixes = extractSuffixes();
-    return {suffixes.begin(), suffixes.end()};
+bool namesAnArchive(const QString& path) {
+    static const QStringList suffixes = archiveSuffixes();
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName().toLower();
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&](const QString& suffix) { return name.endsWith(QLatin1Char('.') + suffix); });
 }
 
 QString scriptFolder(const QProcessEnvironment& environment, const QString& workingDirectory) {
@@ -39,10 +42,25 @@ QString scriptFolder(const QProcessEnvironment& environment, const QString& work
     return workingDirectory;
 }
 
-QString lastExtension(const QString& path) {
-    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+// The desktop's opener ends at once when it hands the link on, or when it fails; the generic one waits
+// for the program it started, which a velmora that becomes the running one keeps busy. Still running
+// after this long, it has started velmora.
+constexpr int kOpenerLimitMs = 10000;
+
+// Whether xdg-open took the link: it ran and did not fail. One still serving a velmora it started is left
+// running when the helper ends (the process object is never destroyed, which would kill it).
+bool openedByTheDesktop(const QString& url) {
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(QStringLiteral("xdg-open"), {url});
+    if (opener->waitForStarted() && !opener->waitForFinished(kOpenerLimitMs) &&
+        opener->state() == QProcess::Running)
+        return true;
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0 &&
+                        opener->error() == QProcess::UnknownError;
+    delete opener;
+    return opened;
 }
 
 }  // namespace
@@ -71,16 +89,15 @@ QStringList FinderSync::currentSelection(const QStringList& pathArguments,
 }
 
 bool FinderSync::namesOnlyArchives(const QStringList& paths) {
-    static const QSet<QString> extensions = extractExtensions();
-    return std::all_of(paths.begin(), paths.end(),
-                       [](const QString& path) { return extensions.contains(lastExtension(path)); });
+    return std::all_of(paths.begin(), paths.end(), namesAnArchive);
 }
 
 QString FinderSync::actionUrl(const QString& action, const QStringList& paths) {
     QString url = QStringLiteral("velmora://") + action;
     QChar separator = QLatin1Char('?');
     for (const QString& path : paths) {
-        url += separator + QStringLiteral("path=") + QString::fromLatin1(ToolText::encodedName(path).toPercentEncoding());
+        url += separator + QStringLiteral("path=") +
+               QString::fromLatin1(ToolText::encodedName(path).toPercentEncoding());
         separator = QLatin1Char('&');
     }
     return url;
@@ -90,33 +107,43 @@ std::optional<QString> FinderSync::refusal(const QString& action, const QStringL
     if (paths.isEmpty()) return QStringLiteral(u"没有选中任何文件。");
     if (action != QLatin1String("extract")) return std::nullopt;
     for (const QString& path : paths) {
-        if (!namesOnlyArchives({path})) {
+        if (!namesAnArchive(path)) {
             return QStringLiteral(u"“") + QFileInfo(QDir::cleanPath(path)).fileName() +
-                   QStringLiteral(u"”不是 ") + extractSuffixes().join(QStringLiteral(u"、")).toUpper() +
-                   QStringLiteral(u" 压缩包：从文件管理器只能解压这几种，其他压缩包请在 velmora 中打开。");
+                   QStringLiteral(u"”不是 velmora 能解压的压缩包。");
         }
     }
     return std::nullopt;
 }
 
-bool FinderSync::linksHaveAHandler() {
+std::optional<QString> FinderSync::linkHandler() {
     constexpr int kQueryLimitMs = 10000;
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/velmora")});
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/velmora")});
     if (!query.waitForFinished(kQueryLimitMs) || query.exitStatus() != QProcess::NormalExit) {
         query.kill();
-        return true;
+        return std::nullopt;
     }
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    const QString handler = QString::fromUtf8(query.readAllStandardOutput().trimmed());
+    return handler.isEmpty() ? std::nullopt : std::optional(handler);
 }
 
 std::optional<QString> FinderSync::openVelmora(const QString& action, const QStringList& paths,
                                                const QString& besideVelmora) {
     if (std::optional<QString> refused = refusal(action, paths)) return refused;
     const QString url = actionUrl(action, paths);
-    if (linksHaveAHandler() && QProcess::startDetached(QStringLiteral("xdg-open"), {url})) return std::nullopt;
+    if (linkHandler() == kVelmoraDesktopID && openedByTheDesktop(url)) return std::nullopt;
     if (QProcess::startDetached(besideVelmora, {url})) return std::nullopt;
     return QStringLiteral(u"无法启动 velmora：") + besideVelmora;
+}
+
+void FinderSync::tell(const QString& text) {
+    QTextStream(stderr) << text << '\n';
+    QDBusInterface notifications(QStringLiteral("org.freedesktop.Notifications"),
+                                 QStringLiteral("/org/freedesktop/Notifications"),
+                                 QStringLiteral("org.freedesktop.Notifications"));
+    if (!notifications.isValid()) return;
+    notifications.call(QStringLiteral("Notify"), QStringLiteral("velmora"), 0u, QStringLiteral("velmoraIcon"),
+                       QStringLiteral("velmora"), text, QStringList(), QVariantMap(), -1);
 }

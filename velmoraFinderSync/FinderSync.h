@@ -16,9 +16,9 @@ public:
                                         const QProcessEnvironment& environment,
                                         const QString& workingDirectory);
 
-    // True when every name ends in the extension of a kind the file managers extract (the lower-cased
-    // text after the last "." of the last path component, against the table of kinds: zip, rar, 7z).
-    // Names only: a folder called photos.zip counts, x.tar.gz does not.
+    // True when every name ends in ".<suffix>" of a kind velmora extracts (lower-cased, against the
+    // table of kinds; compound ones such as tar.gz included). Names only: a folder called photos.zip
+    // counts, x.7z.001 does not.
     static bool namesOnlyArchives(const QStringList& paths);
 
     // velmora://<action>?path=<p1>&path=<p2>... with every value percent-encoded byte by byte
@@ -26,19 +26,23 @@ public:
     // and so do a name's bytes that are not UTF-8 (kept as ToolText::escapedName keeps them).
     static QString actionUrl(const QString& action, const QStringList& paths);
 
-    // Why the selection is not handed on: nothing selected, or for extract a name that is no archive of
-    // the file managers' kinds; nothing when it can be.
+    // Why the selection is not handed on: nothing selected, or for extract a name that is no archive
+    // velmora extracts; nothing when it can be.
     static std::optional<QString> refusal(const QString& action, const QStringList& paths);
 
-    // Whether the desktop names a program for velmora:// links (xdg-mime); true when it cannot be asked,
-    // so that xdg-open decides.
-    static bool linksHaveAHandler();
+    // The desktop entry the desktop names for velmora:// links (xdg-mime); nothing when none is named or
+    // it cannot be asked.
+    static std::optional<QString> linkHandler();
 
-    // Builds the URL for paths and hands it on as its one argument, without waiting (a cold start of
-    // velmora may keep the opener busy): to xdg-open when the desktop has a program for the links, else
-    // (and when xdg-open cannot be started) to besideVelmora, the velmora installed with this helper.
-    // xdg-open without a program for the scheme would try web browsers instead. The refusal, or why
-    // nothing could be started; nothing when the URL was handed on.
+    // Builds the URL for paths and hands it on as its one argument: to xdg-open when the desktop's
+    // program for the links is velmora's own entry (which names the installed velmora), else, and when
+    // xdg-open fails, to besideVelmora, the velmora installed with this helper: xdg-open would hand the
+    // link to another program, or try web browsers without one. The refusal, or why nothing could be
+    // started; nothing when the URL was handed on.
     static std::optional<QString> openVelmora(const QString& action, const QStringList& paths,
                                               const QString& besideVelmora);
+
+    // Says why nothing was opened: on standard error, and as a desktop notification, since the file
+    // manager that ran the helper shows neither its output nor its status.
+    static void tell(const QString& text);
 };

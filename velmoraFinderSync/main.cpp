@@ -6,7 +6,8 @@
 #include <QTextStream>
 
 // Exit status: 0 the URL was handed on, 1 nothing was opened (empty selection, the extract rule failed,
-// or nothing could be started; the reason goes to standard error), 2 a wrong command line.
+// or nothing could be started; the reason goes to standard error and into a notification), 2 a wrong
+// command line.
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     // From the bytes, not QCoreApplication::arguments(): a name that is not UTF-8 keeps its bytes.
@@ -22,6 +23,6 @@ int main(int argc, char* argv[]) {
     const std::optional<QString> failure = FinderSync::openVelmora(
         action, selection, QCoreApplication::applicationDirPath() + QStringLiteral("/velmora"));
     if (!failure) return 0;
-    QTextStream(stderr) << *failure << '\n';
+    FinderSync::tell(*failure);
     return 1;
 }

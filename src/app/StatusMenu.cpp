@@ -1,5 +1,7 @@
 #include "app/StatusMenu.h"
 
+#include "app/StatusNotifierItem.h"
+
 #include "views/kit/Icons.h"
 
 #include <QFontMetrics>
@@ -17,7 +19,8 @@ StatusMenu::StatusMenu(StatusText statusText, QObject* parent)
     : QObject(parent),
       m_statusText(std::move(statusText)),
       m_menu(new QMenu),
-      m_trayIcon(new QSystemTrayIcon(Icons::applicationIcon(), this)) {
+      m_trayIcon(new QSystemTrayIcon(Icons::applicationIcon(), this)),
+      m_ownItem(new StatusNotifierItem(Icons::applicationIcon(), {}, this)) {
     addItem(QStringLiteral(u"打开设置"), &StatusMenu::openSettingsRequested, QStringLiteral("Ctrl+,"));
     addItem(QStringLiteral(u"选择压缩包预览..."), &StatusMenu::chooseArchivesRequested);
     addItem(QStringLiteral(u"选择文件压缩为 ZIP..."), &StatusMenu::chooseFilesRequested);
@@ -36,15 +39,25 @@ StatusMenu::StatusMenu(StatusText statusText, QObject* parent)
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) Q_EMIT showMainWindowRequested();
     });
+    connect(m_ownItem, &StatusNotifierItem::activated, this, &StatusMenu::showMainWindowRequested);
+    connect(m_ownItem, &StatusNotifierItem::contextMenuRequested, m_menu,
+            [this](const QPoint& position) { m_menu->popup(position); });
 }
 
 StatusMenu::~StatusMenu() { delete m_menu; }
 
 // Qt puts an icon into the tray there is when it is shown, and registers it with the StatusNotifierItem
-// watcher there is then; hiding it first makes it start anew with the tray of now.
+// watcher there is then; hiding it first makes it start anew with the tray of now. But Qt decides once,
+// at its first look, between a watcher and the X11 tray: where it found no watcher then, a watcher that
+// appears later gets velmora's own item, and loses it again once Qt's icon has a tray.
 void StatusMenu::showIcon() {
     m_trayIcon->hide();
     m_trayIcon->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_ownItem->withdraw();
+    } else {
+        m_ownItem->registerWithWatcher();
+    }
 }
 
 // One line whatever the outcome says, with the whole text as its tool tip; "&" is shown, not taken for

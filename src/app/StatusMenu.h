@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class StatusNotifierItem;
 
 // The tray icon and its menu. The menu exists even where the desktop shows no tray (the icon is
 // shown by the coordinator whenever a tray appears, see TrayPresence), and its
@@ -28,6 +29,8 @@ public:
 
     // Puts the icon into the tray that is there now, also after the tray restarted.
     void showIcon();
+    // velmora's own StatusNotifierItem, registered while the tray is one that Qt's icon cannot reach.
+    StatusNotifierItem* ownItem() const { return m_ownItem; }
 
     // Re-reads the status line; done by the menu itself before it opens.
     void refreshStatusLine();
@@ -47,4 +50,5 @@ private:
     QMenu* m_menu;
     QAction* m_statusLine = nullptr;
     QSystemTrayIcon* m_trayIcon;
+    StatusNotifierItem* m_ownItem;
 };

@@ -5,10 +5,18 @@
 #include "views/kit/Theme.h"
 
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace {
 
@@ -32,6 +40,34 @@ QFont panelFont(int pixelSize, QFont::Weight weight) {
     return result;
 }
 
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+#endif
+
+// Taskbars (tint2, xfce4-panel) list a tool window that belongs to no other window; the EWMH states that
+// keep it out, which Qt does not set, go on before each show: Qt adds its own to them when it maps the
+// window, and window managers drop them from a hidden one.
+void keepOutOfTaskbars([[maybe_unused]] QWidget& window) {
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+    // The offscreen platform answers for X11 too, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const xcb_atom_t states[] = {internedAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 internedAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
+                        internedAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
+#endif
+}
+
 }  // namespace
 
 TrayDropView::TrayDropView(QWidget* parent)
@@ -50,6 +86,11 @@ TrayDropView::TrayDropView(QWidget* parent)
     m_closeButton->setFixedSize(28, 28);
     m_closeButton->hide();
     connect(m_closeButton, &QToolButton::clicked, this, &TrayDropView::closeRequested);
+}
+
+void TrayDropView::showAsPanel() {
+    keepOutOfTaskbars(*this);
+    show();
 }
 
 void TrayDropView::syncFromModel(const TrayDropModel& model) {

@@ -18,6 +18,9 @@ public:
 
     void syncFromModel(const TrayDropModel& model);
 
+    // Shows the panel with no taskbar or pager entry of its own, as a panel popup has none.
+    void showAsPanel();
+
     // The local files of a drop, each once, in drop order.
     static QStringList droppedPaths(const QMimeData* data);
 

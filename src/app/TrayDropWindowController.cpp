@@ -43,7 +43,7 @@ TrayDropWindowController::~TrayDropWindowController() = default;
 void TrayDropWindowController::showCompact() {
     if (!m_model.isExpanded) {
         positionWindow(false);
-        m_view->show();
+        m_view->showAsPanel();
     }
     m_view->raise();
 }

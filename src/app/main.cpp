@@ -10,8 +10,10 @@
 #include "platform/ToolText.h"
 #include "core/content/EditWorkFolder.h"
 #include "platform/DefaultsStore.h"
+#include "platform/LoginItemService.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/SystemIntegrationService.h"
+#include "platform/VelmoraError.h"
 #include "platform/WorkJournal.h"
 #include "views/kit/Icons.h"
 #include "views/kit/Theme.h"
@@ -23,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -48,9 +52,28 @@ void limitTeardown() {
     }).detach();
 }
 
+// `make uninstall` runs this before it removes the program: what velmora registered on the desktop
+// would otherwise point at a program that is gone. Each step is tried; any failure makes the status 1.
+int uninstallDesktop(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    bool failed = false;
+    const auto attempt = [&failed](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const VelmoraError& error) {
+            printError(error.message());
+            failed = true;
+        }
+    };
+    attempt([] { SystemIntegrationService().removeIntegration(); });
+    attempt([] { LoginItemService().removeAutostartEntry(); });
+    return failed ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--uninstall-desktop") == 0) return uninstallDesktop(argc, argv);
     const LaunchRequest request =
         LaunchRequest::fromCommandLine(commandLineArguments(argc, argv), QDir::currentPath());
     if (request.helpRequested) {

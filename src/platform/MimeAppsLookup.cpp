@@ -9,6 +9,10 @@ namespace MimeAppsLookup {
 
 namespace {
 
+const QString kAddedAssociations = QStringLiteral("Added Associations");
+const QString kRemovedAssociations = QStringLiteral("Removed Associations");
+const QString kMimeCache = QStringLiteral("MIME Cache");
+
 QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
 
 QStringList currentDesktops() {
@@ -31,6 +35,14 @@ QStringList filesIn(const QStringList& folders) {
     return files;
 }
 
+QStringList applicationFolders() {
+    QStringList folders;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        folders.append(folder + QStringLiteral("/applications"));
+    }
+    return folders;
+}
+
 std::optional<MimeAppsList> readList(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -48,12 +60,8 @@ QStringList userDesktopFiles() {
 }
 
 QStringList lookupFiles() {
-    QStringList applicationFolders;
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        applicationFolders.append(folder + QStringLiteral("/applications"));
-    }
     return filesIn(QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) +
-           filesIn(applicationFolders);
+           filesIn(applicationFolders());
 }
 
 bool isInstalled(const QString& desktopID) {
@@ -62,7 +70,7 @@ bool isInstalled(const QString& desktopID) {
                 .isEmpty();
 }
 
-std::optional<QString> defaultHandler(const QStringList& keys) {
+std::optional<QString> explicitDefault(const QStringList& keys) {
     for (const QString& path : lookupFiles()) {
         const std::optional<MimeAppsList> list = readList(path);
         if (!list) continue;
@@ -71,6 +79,41 @@ std::optional<QString> defaultHandler(const QStringList& keys) {
                 if (isInstalled(id)) return id;
             }
         }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The first installed ID a group of the file lists for the keys that nothing removed.
+std::optional<QString> firstAssociated(const std::optional<MimeAppsList>& list, const QString& group,
+                                       const QStringList& keys, const QStringList& removed) {
+    if (!list) return std::nullopt;
+    for (const QString& key : keys) {
+        for (const QString& id : list->desktopIDs(group, key)) {
+            if (!removed.contains(id) && isInstalled(id)) return id;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> defaultHandler(const QStringList& keys) {
+    if (std::optional<QString> id = explicitDefault(keys)) return id;
+    // Associations may only be added or removed in the plain files; a removal also holds for the caches.
+    QStringList removed;
+    for (const QString& path : lookupFiles()) {
+        if (!path.endsWith(QStringLiteral("/mimeapps.list"))) continue;
+        const std::optional<MimeAppsList> list = readList(path);
+        if (std::optional<QString> id = firstAssociated(list, kAddedAssociations, keys, removed)) return id;
+        for (const QString& key : keys) {
+            if (list) removed += list->desktopIDs(kRemovedAssociations, key);
+        }
+    }
+    for (const QString& folder : applicationFolders()) {
+        const auto cache = readList(folder + QStringLiteral("/mimeinfo.cache"));
+        if (std::optional<QString> id = firstAssociated(cache, kMimeCache, keys, removed)) return id;
     }
     return std::nullopt;
 }

@@ -145,6 +145,8 @@ void giveUp(MimeAppsList& list, const QString& key) {
 
 const auto kEveryKey = [](const QString&) { return true; };
 
+const QString kLinkKey = QStringLiteral("x-scheme-handler/velmora");
+
 // What velmora records when it adds the [Default Applications] group to the user's file: the text the
 // group added, as it stands once velmora's keys are gone again, and whether the file was new.
 std::optional<QByteArray> addedGroupRecord(const EditedFile& edited, const QByteArray& before) {
@@ -236,16 +238,34 @@ QList<DefaultArchiveToolResult> SystemIntegrationService::restoreSystemDefaultAr
     requireDesktopEntry();
     {
         QMutexLocker lock(&gMimeAppsMutex);
-        QList<EditedFile> files = readUserFiles();
-        for (EditedFile& edited : files) {
-            if (!edited.exists) continue;
-            if (editArchiveKeys(edited, kEveryKey, giveUp)) writeEdited(edited);
-        }
-        giveBackPreviousDefaultHandlers();
-        removeAddedGroupIfUnused();
-        m_defaults.remove(previousDefaultHandlersKey);
+        giveBackArchiveTypes();
     }
     return results();
+}
+
+void SystemIntegrationService::removeIntegration() {
+    {
+        QMutexLocker lock(&gMimeAppsMutex);
+        // The link line first: one written into the group velmora added would keep the group.
+        for (EditedFile& edited : readUserFiles()) {
+            const QByteArray before = edited.list.toBytes();
+            giveUp(edited.list, kLinkKey);
+            if (edited.exists && edited.list.toBytes() != before) writeEdited(edited);
+        }
+        giveBackArchiveTypes();
+    }
+    setFileManagerEntriesEnabled(false);
+}
+
+void SystemIntegrationService::giveBackArchiveTypes() {
+    QList<EditedFile> files = readUserFiles();
+    for (EditedFile& edited : files) {
+        if (!edited.exists) continue;
+        if (editArchiveKeys(edited, kEveryKey, giveUp)) writeEdited(edited);
+    }
+    giveBackPreviousDefaultHandlers();
+    removeAddedGroupIfUnused();
+    m_defaults.remove(previousDefaultHandlersKey);
 }
 
 QList<DefaultArchiveToolResult> SystemIntegrationService::currentDefaultArchiveToolResults() {
@@ -287,9 +307,12 @@ void SystemIntegrationService::giveBackPreviousDefaultHandlers() {
     EditedFile user = readForEditing(MimeAppsLookup::userFile());
     bool changed = false;
     for (const PreviousDefaultHandler& previous : *handlers) {
-        // Where another default is in effect now, that is somebody's later choice: it stays.
+        // Where another default is set now, that is somebody's later choice: it stays. Where none is,
+        // the program the desktop picks among the associated ones may be velmora (a cache listing it
+        // first): the kept default is set then.
         if (!previous.handler || *previous.handler == kDesktopID) continue;
-        if (MimeAppsLookup::defaultHandler({previous.identifier})) continue;
+        if (MimeAppsLookup::explicitDefault({previous.identifier})) continue;
+        if (MimeAppsLookup::defaultHandler({previous.identifier}) == previous.handler) continue;
         user.list.setDesktopIDs(MimeAppsList::kDefaultApplications, previous.identifier, {*previous.handler});
         changed = true;
     }
@@ -340,7 +363,8 @@ void SystemIntegrationService::writeFileManagerEntries() {
     const qsizetype known = created.size();
     const auto record = [&] {
         if (created.size() == known) return;
-        if (const auto failure = UserFiles::recordCreatedFolders(m_defaults, createdFileManagerFoldersKey, created)) {
+        if (const auto failure =
+                UserFiles::recordCreatedFolders(m_defaults, createdFileManagerFoldersKey, created)) {
             FileManagerEntries(helperPath()).remove(created);
             throw SystemIntegrationError(SystemIntegrationError::Kind::recordSaveFailed, *failure);
         }

@@ -54,6 +54,9 @@ public:
     // else is in effect. Lines velmora only prepended to get their own bytes back; the group (or the
     // whole mimeapps.list) it added goes again when nothing else was added to it.
     virtual QList<DefaultArchiveToolResult> restoreSystemDefaultArchiveTool();
+    // Before velmora is removed: gives the archive types back as restoring does, takes velmora out as
+    // the handler of velmora:// links and removes the file-manager entries. Needs no installed entry.
+    void removeIntegration();
     // 16 rows: the four types, each in the four roles.
     virtual QList<DefaultArchiveToolResult> currentDefaultArchiveToolResults();
 
@@ -74,6 +77,7 @@ private:
     QList<DefaultArchiveToolResult> results() const;
     void storePreviousDefaultHandlersIfNeeded();
     std::optional<QList<PreviousDefaultHandler>> loadPreviousDefaultHandlers() const;
+    void giveBackArchiveTypes();
     void giveBackPreviousDefaultHandlers();
     void removeAddedGroupIfUnused();
     QStringList createdFileManagerFolders() const;

@@ -6,8 +6,11 @@
 #include "core/engine/ToolFallback.h"
 #include "core/engine/ZipExtractor.h"
 #include "platform/ArchiveKindTable.h"
+#include "platform/DesktopEntryText.h"
+#include "platform/DesktopFileValidate.h"
 #include "platform/FileManagerEntries.h"
 #include "platform/SystemIntegrationService.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -70,6 +73,31 @@ TEST(DesktopEntryTest, EntriesValidate) {
     }
 }
 
+// Installed, the entries name velmora by its path under the prefix, quoted as the desktop reads it; a
+// fresh ~/.local/bin is not on PATH before the next login.
+TEST(DesktopEntryTest, InstalledEntriesStartTheInstalledProgram) {
+    for (const QString& name : {QStringLiteral("prefix"), QStringLiteral(u"前缀 $1 \"x\"")}) {
+        TempTree tree;
+        const QString prefix = tree.path(name);
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(VELMORA_CMAKE,
+                      {"-DCMAKE_INSTALL_PREFIX=" + prefix,
+                       "-DVELMORA_DESKTOP_TEMPLATE=" VELMORA_RESOURCES_DIR "/com.velmora.pro.desktop",
+                       "-DVELMORA_DESKTOP_WORK_DIR=" + tree.root(), "-DVELMORA_BINDIR=bin",
+                       "-DVELMORA_APPLICATIONS_DIR=share/applications", "-P",
+                       VELMORA_RESOURCES_DIR "/InstallDesktopEntry.cmake"});
+        ASSERT_TRUE(install.waitForFinished(60000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+        const QString entry = prefix + "/share/applications/com.velmora.pro.desktop";
+        EXPECT_EQ(desktopFileValidateOutput(entry), "");
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(value(file.readAll(), "Exec"),
+                  DesktopEntryText::execValue({prefix + "/bin/velmora"}, "%U"));
+    }
+}
+
 // The installed desktop entry, every list of kinds the desktop integration keeps, and the engine's
 // extractor, programs and editing say what the table of kinds says, and no more.
 TEST(DesktopEntryTest, EntryAndEveryListAgreeWithTheKindTable) {
@@ -84,7 +112,7 @@ TEST(DesktopEntryTest, EntryAndEveryListAgreeWithTheKindTable) {
             if (suffix.empty()) continue;
             const QString name = QStringLiteral("/d/x.") + text(suffix);
             EXPECT_EQ(ArchiveFormat::kind(name), row.kind) << name.toStdString();
-            EXPECT_EQ(FinderSync::namesOnlyArchives({name}), row.fileManagerExtract) << name.toStdString();
+            EXPECT_TRUE(FinderSync::namesOnlyArchives({name})) << name.toStdString();
             EXPECT_EQ(extractorFamily(name), row.family) << name.toStdString();
             EXPECT_EQ(ArchiveFormat::isEditable(name), row.editable) << name.toStdString();
             for (const bool hasPassword : {false, true})

@@ -1,9 +1,26 @@
 #include "app/CoordinatorFixture.h"
 #include "app/StatusMenu.h"
+#include "app/StatusNotifierItem.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
+
+class FakeWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+public:
+    QStringList items;
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) { items.append(service); }
+};
 
 class StatusMenuTest : public CoordinatorFixture {
 protected:
@@ -77,4 +94,55 @@ TEST_F(StatusMenuTest, ItemsReachTheCoordinator) {
     EXPECT_EQ(quit.size(), 1);
 }
 
+// A watcher that appears later gets the item, which answers the host's calls and leaves every watcher
+// when withdrawn.
+TEST(StatusNotifierItemTest, RegistersWithAWatcherThatAppearsLaterAndAnswersItsHost) {
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForReadyRead(10000)) << "dbus-daemon is missing";
+    const QString address = QString::fromUtf8(daemon.readLine().trimmed());
+    StatusNotifierItem item(QIcon(":/icons/velmoraIcon.svg"), address);
+    QSignalSpy activated(&item, &StatusNotifierItem::activated);
+    QSignalSpy menu(&item, &StatusNotifierItem::contextMenuRequested);
+    item.registerWithWatcher();
+
+    QDBusConnection host = QDBusConnection::connectToBus(address, "status-notifier-host");
+    FakeWatcher watcher;
+    ASSERT_TRUE(host.registerObject("/StatusNotifierWatcher", &watcher, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(host.registerService(StatusNotifierItem::kWatcher));
+    item.registerWithWatcher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 30000));
+    const QString service = watcher.items.first();
+
+    const auto call = [&](const QString& interface, const QString& method, const QVariantList& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(service, StatusNotifierItem::kPath, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = host.asyncCall(message);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 30000));
+        return pending.reply();
+    };
+    const QString properties = "org.freedesktop.DBus.Properties";
+    const QString itemInterface = "org.kde.StatusNotifierItem";
+    const QDBusMessage pixmaps = call(properties, "Get", {itemInterface, "IconPixmap"});
+    ASSERT_EQ(pixmaps.type(), QDBusMessage::ReplyMessage) << pixmaps.errorMessage().toStdString();
+    EXPECT_EQ(
+        pixmaps.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>().currentSignature(),
+        "a(iiay)");
+    EXPECT_EQ(
+        call(properties, "Get", {itemInterface, "Id"}).arguments().first().value<QDBusVariant>().variant(),
+        "velmora");
+    call(itemInterface, "ContextMenu", {12, 34});
+    call(itemInterface, "Activate", {0, 0});
+    EXPECT_EQ(menu.value(0).value(0).toPoint(), QPoint(12, 34));
+    EXPECT_EQ(activated.size(), 1);
+
+    item.withdraw();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.interface()->isServiceRegistered(service); }, 30000));
+    daemon.kill();
+    daemon.waitForFinished();
+}
+
 }  // namespace
+
+#include "StatusMenuTest.moc"

@@ -1,3 +1,4 @@
+#include "platform/MimeAppsLookup.h"
 #include "platform/PreviousDefaultHandler.h"
 #include "platform/SystemIntegrationError.h"
 #include "platform/SystemIntegrationService.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <functional>
 
 namespace {
@@ -201,6 +203,85 @@ TEST_F(SystemIntegrationServiceTest, RestoreGivesBackLostDefaultsAndLeavesLaterC
               "[Default Applications]\napplication/vnd.rar=ark.desktop;\n"
               "application/x-7z-compressed=peazip.desktop;\napplication/zip=ark.desktop;\n");
     EXPECT_EQ(handlers(rows), QStringList({"ark.desktop", "ark.desktop", "ark.desktop", "peazip.desktop"}));
+}
+
+// What opens ZIP: explicit defaults first, then associations (added ones, then each applications
+// folder's cache, the user's before the system's), less what a file removed.
+TEST_F(SystemIntegrationServiceTest, LookupAnswersWhatTheDesktopOpens) {
+    const QString zip = QStringLiteral("application/zip");
+    const QByteArray systemCache = "[MIME Cache]\napplication/zip=file-roller.desktop;\n";
+    const QByteArray userCache = "[MIME Cache]\napplication/zip=com.velmora.pro.desktop;\n";
+    struct Case {
+        const char* name;
+        QHash<QString, QByteArray> files;
+        std::optional<QString> handler;
+    };
+    const QList<Case> cases{
+        {"nothing", {}, std::nullopt},
+        {"system cache", {{"usr-share/applications/mimeinfo.cache", systemCache}}, "file-roller.desktop"},
+        {"user cache outranks the system's",
+         {{"usr-share/applications/mimeinfo.cache", systemCache},
+          {"data/applications/mimeinfo.cache", userCache}},
+         kVelmora},
+        {"a default outranks every cache",
+         {{"data/applications/mimeinfo.cache", userCache},
+          {"usr-share/applications/mimeapps.list", "[Default Applications]\napplication/zip=ark.desktop;\n"}},
+         "ark.desktop"},
+        {"a default not installed is passed over",
+         {{"usr-share/applications/mimeinfo.cache", systemCache},
+          {"config/mimeapps.list", "[Default Applications]\napplication/zip=gone.desktop;\n"}},
+         "file-roller.desktop"},
+        {"removed from the caches",
+         {{"usr-share/applications/mimeinfo.cache", systemCache},
+          {"data/applications/mimeinfo.cache", userCache},
+          {"config/mimeapps.list", "[Removed Associations]\napplication/zip=com.velmora.pro.desktop;\n"}},
+         "file-roller.desktop"},
+        {"added before the caches",
+         {{"data/applications/mimeinfo.cache", userCache},
+          {"etc-xdg/mimeapps.list", "[Added Associations]\napplication/zip=peazip.desktop;\n"}},
+         "peazip.desktop"},
+    };
+    for (const Case& c : cases) {
+        for (auto it = c.files.begin(); it != c.files.end(); ++it) xdg.tree().writeFile(it.key(), it.value());
+        EXPECT_EQ(MimeAppsLookup::defaultHandler({zip}), c.handler) << c.name;
+        for (auto it = c.files.begin(); it != c.files.end(); ++it) QFile::remove(xdg.tree().path(it.key()));
+    }
+}
+
+// The type opened through a cache before velmora took it: giving up leaves the user's file as it was
+// when that still answers, and sets the old program where a cache now answers velmora.
+TEST_F(SystemIntegrationServiceTest, RestoreLeavesEachTypeOpeningWhatItOpenedBefore) {
+    xdg.tree().writeFile(QStringLiteral("usr-share/applications/mimeinfo.cache"),
+                         "[MIME Cache]\napplication/zip=file-roller.desktop;\n");
+    service.setAsDefaultArchiveTool();
+    service.restoreSystemDefaultArchiveTool();
+    EXPECT_FALSE(QFileInfo::exists(xdg.tree().path(userFile())));
+
+    service.setAsDefaultArchiveTool();
+    xdg.tree().writeFile(QStringLiteral("data/applications/mimeinfo.cache"),
+                         "[MIME Cache]\napplication/zip=com.velmora.pro.desktop;\n");
+    const QList<DefaultArchiveToolResult> rows = service.restoreSystemDefaultArchiveTool();
+    EXPECT_EQ(readUserFile(), "[Default Applications]\napplication/zip=file-roller.desktop;\n");
+    EXPECT_EQ(handlers(rows), QStringList({"file-roller.desktop", "file-roller.desktop", "-", "-"}));
+}
+
+// Before velmora is removed, whether or not its entry is still found: the user's file as it was before,
+// velmora no longer the links' handler, no file-manager entry nor a folder made for one.
+TEST_F(SystemIntegrationServiceTest, RemovingTheIntegrationLeavesNothingOfVelmora) {
+    const FakeTool helper(xdg.tree().path(QStringLiteral("bin")), QStringLiteral("velmoraFinderSync"), {});
+    const QByteArray original = "[Default Applications]\napplication/zip=ark.desktop;\n";
+    writeUserFile(original);
+    service.setAsDefaultArchiveTool();
+    service.setFileManagerEntriesEnabled(true);
+    writeUserFile(readUserFile() + "x-scheme-handler/velmora=com.velmora.pro.desktop\n");
+    QFile::remove(xdg.tree().path(QStringLiteral("usr-share/applications/") + kVelmora));
+
+    service.removeIntegration();
+
+    EXPECT_EQ(readUserFile(), original);
+    EXPECT_TRUE(QDir(xdg.dataHome()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(xdg.configHome()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"mimeapps.list"});
 }
 
 TEST_F(DesktopSpecificTest, DesktopSpecificFileIsEditedWhereItSetsTheTypes) {
