@@ -97,11 +97,20 @@ void ArchivePreviewWindowModel::workDelivered(WorkKind kind) {
     // Whatever its outcome, the tool may have changed the archive.
     if (kind == WorkKind::edit && !m_isShutDown)
         ArchiveWorkQueue::shared().announceEdit(m_archiveIdentities.first(), this);
-    workEnded(kind);
+    workReleased();
 }
 
-void ArchivePreviewWindowModel::workEnded(WorkKind kind) {
+void ArchivePreviewWindowModel::workStopped(WorkKind kind) {
     if (kind == WorkKind::extraction || kind == WorkKind::edit) --m_changingFilesWork;
+}
+
+// Withdrawn before it started.
+void ArchivePreviewWindowModel::workEnded(WorkKind kind) {
+    workStopped(kind);
+    workReleased();
+}
+
+void ArchivePreviewWindowModel::workReleased() {
     if (--m_runningWork > 0) return;
     // Dropped last: the deleter only schedules the deletion.
     m_keepAlive.reset();
@@ -357,8 +366,8 @@ void ArchivePreviewWindowModel::requestPassword(const QString& message, const Pe
     m_pendingPasswordAction = action;
     // Asked again for the work a typed password was given to: that password was wrong.
     const bool retry = std::exchange(m_promptPasswordPending, false);
-    setPasswordPrompt(PasswordPrompt{QUuid::createUuid(),
-                                     retry ? QStringLiteral(u"密码错误，请重新输入。") : message});
+    setPasswordPrompt(
+        PasswordPrompt{QUuid::createUuid(), retry ? QStringLiteral(u"密码错误，请重新输入。") : message});
 }
 
 void ArchivePreviewWindowModel::submitPromptPassword(const QString& text) {

@@ -194,8 +194,10 @@ private:
                     return work();
                 },
                 [this, kind, turn, deliver = std::move(deliver)](auto& outcome) mutable {
-                    // Ended before the delivery, which may queue the next work on the archive.
+                    // Ended before the delivery, which may queue the next work on the archive or close
+                    // the window: a finished run is not running.
                     if (turn) turn->end();
+                    workStopped(kind);
                     if (!m_isShutDown) deliver(outcome);
                     workDelivered(kind);
                 });
@@ -203,8 +205,11 @@ private:
     }
     void workAsked(WorkKind kind);
     void queueWork(WorkKind kind, std::function<void(const ArchiveWorkQueue::TurnHandle&)> start);
+    // The tool has ended: the work no longer changes files.
+    void workStopped(WorkKind kind);
     void workDelivered(WorkKind kind);
     void workEnded(WorkKind kind);
+    void workReleased();
     // An edit of this window's archive in another window has ended: listed again once nothing here
     // is under way, unless a listing queued behind that edit will show its result anyway.
     void archiveEdited(const QString& identity, const QObject* editor);

@@ -320,7 +320,8 @@ TEST_F(BrowserFixture, ExtractingASelectionPicksAFreeFolderBesideTheArchive) {
     files.makeFolder(QStringLiteral("readme.txt 提取"));
     ArchivePreviewWindowModel& browser = openListed({row("docs/readme.txt")});
     int closed = 0;
-    browser.closeWindow = [&closed] { ++closed; };
+    // As the window does: it asks the model first, which asks the user only while work runs.
+    browser.closeWindow = [&] { closed += browser.mayCloseWindow(); };
     browser.setSelectedEntryID(QStringLiteral("docs/readme.txt"));
     ASSERT_TRUE(browser.canExtractSelected());
     browser.extractSelected();
@@ -332,12 +333,14 @@ TEST_F(BrowserFixture, ExtractingASelectionPicksAFreeFolderBesideTheArchive) {
     EXPECT_EQ(browser.statusMessage(), QStringLiteral(u"已提取：docs/readme.txt"));
     EXPECT_EQ(platform->revealed.value(0),
               QStringList{services.call(0).destination + QStringLiteral("/readme.txt")});
+    EXPECT_TRUE(platform->confirmations.isEmpty());
 }
 
 TEST_F(BrowserFixture, ExtractAllWritesBesideTheArchiveUnlessADefaultIsSet) {
     ArchivePreviewWindowModel& browser = openListed({row("a.txt")});
     int closed = 0;
-    browser.closeWindow = [&closed] { ++closed; };
+    // Closing would ask the user while work still runs: a finished extraction is not running.
+    browser.closeWindow = [&] { closed += !browser.isWorkRunning(); };
     browser.extractAll();
     ASSERT_TRUE(waitForCall(1));
     EXPECT_EQ(services.call(0).destination, files.root());
@@ -498,7 +501,8 @@ TEST_F(BrowserFixture, WorkOnAnArchiveWaitsForAnotherWindowsEdit) {
         QString operation;
         QString running;
     } cases[] = {
-        {"add", [](ArchivePreviewWindowModel& second) { second.addFiles(); }, "add", u"正在添加 1 个项目..."_qs},
+        {"add", [](ArchivePreviewWindowModel& second) { second.addFiles(); }, "add",
+         u"正在添加 1 个项目..."_qs},
         {"extractSelected",
          [](ArchivePreviewWindowModel& second) {
              second.setSelectedEntryID(QStringLiteral("y.txt"));
@@ -548,8 +552,9 @@ TEST_F(BrowserFixture, WorkOnAnArchiveWaitsForAnotherWindowsEdit) {
             for (; answered < services.callCount(); ++answered) {
                 const bool listing = services.call(answered).operation == QStringLiteral("list");
                 listings += listing;
-                services.answer(answered, listing ? Answer{now, {}, {}}
-                                                  : Answer{{}, {files.path(QStringLiteral("y.txt 提取"))}, {}});
+                services.answer(answered, listing
+                                              ? Answer{now, {}, {}}
+                                              : Answer{{}, {files.path(QStringLiteral("y.txt 提取"))}, {}});
             }
             return listings == 2 && !first.isLoading() && !second->isLoading();
         }));
@@ -573,9 +578,9 @@ TEST_F(BrowserFixture, StoppingWorkOnAnArchiveNeverLeavesTheQueueWaiting) {
         SCOPED_TRACE(int(stop));
         const int before = services.callCount();
         ArchivePreviewWindowModel& first = openListed({row("x.txt")});
-        auto second = ArchivePreviewWindowModel::create({files.path(QStringLiteral("a.zip"))}, services,
-                                                        settingsStore, passwordBook, platform,
-                                                        QList{row("x.txt")}, &workers);
+        auto second =
+            ArchivePreviewWindowModel::create({files.path(QStringLiteral("a.zip"))}, services, settingsStore,
+                                              passwordBook, platform, QList{row("x.txt")}, &workers);
         const std::weak_ptr<ArchivePreviewWindowModel> weakSecond = second;
         first.setSelectedEntryID(QStringLiteral("x.txt"));
         first.deleteSelected();
@@ -614,7 +619,9 @@ TEST_F(BrowserFixture, StoppingWorkOnAnArchiveNeverLeavesTheQueueWaiting) {
             EXPECT_TRUE(services.isCancelled(before));
         }
         deliver();
-        EXPECT_EQ(services.callCount(), before + (stop == Stop::runningWindow ? 3 : stop == Stop::quit ? 1 : 2));
+        EXPECT_EQ(services.callCount(), before + (stop == Stop::runningWindow ? 3
+                                                  : stop == Stop::quit        ? 1
+                                                                              : 2));
         second.reset();
         sharedModel().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
