@@ -12,13 +12,20 @@
 // Then a ZIP of 1,000,000 small entries, listed once by 7-Zip alone and once by velmora: its technical
 // listing runs for as long as it prints, so the listing must not be cut short by a limit on the whole
 // run. Prints both times, the ratio, velmora's peak memory during its listing, what that is per row,
-// and 7-Zip's own peak.
+// 7-Zip's own peak, and what a browser window's model holds for the rows.
 
 #include "BenchSupport.h"
 #include "core/content/ArchivePreviewService.h"
 #include "core/content/PreviewEntryRules.h"
 #include "core/content/ZipDirectoryListing.h"
+#include "core/engine/ArchiveService.h"
 #include "core/engine/ArchiveTools.h"
+#include "core/engine/CompressionService.h"
+#include "core/state/ArchivePasswordBookStore.h"
+#include "core/state/SettingsStore.h"
+#include "viewmodels/ArchiveContentBrowserServices.h"
+#include "viewmodels/ArchivePreviewWindowModel.h"
+#include "views/browser/ArchiveBrowserWindowPlatform.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,8 +35,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -105,14 +110,34 @@ qint64 statusKiB(const std::string& field) {
     return -1;
 }
 
-// The largest peak resident size of any tool run so far.
-qint64 childrenPeakKiB() {
-    rusage usage{};
-    return ::getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss : -1;
-}
-
 // Starts VmHWM again from the current resident size, so the fixture's own peak is not counted.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What a browser window's model holds for the listing over the resident size before it was listed
+// (residentKiB): the rows alone, then with the model built over them and its root shown.
+void windowModelMemory(QList<ArchivePreviewEntry> rows, const ArchivePreviewService& previewService,
+                       const QString& archive, const QString& folder, qint64 residentKiB) {
+    const qint64 rowsKiB = statusKiB("VmRSS") - residentKiB;
+    const ArchiveService archiveService(ArchiveService::standardExtractors(),
+                                        std::make_shared<CompressionService>());
+    ArchiveContentBrowserServices services(previewService, archiveService);
+    SettingsStore settings(DefaultsStore(folder + QStringLiteral("/defaults")), {});
+    ArchivePasswordBookStore passwordBook(DefaultsStore(folder + QStringLiteral("/defaults")));
+    auto platform = std::make_shared<ArchiveBrowserWindowPlatform>([](const QStringList&) {});
+    const auto start = Clock::now();
+    const auto model =
+        ArchivePreviewWindowModel::create({archive}, services, settings, passwordBook, platform, rows);
+    rows = {};
+    const qsizetype shown = model->filteredEntries().size();
+    const double builtMs = millisecondsSince(start);
+    const qint64 windowKiB = statusKiB("VmRSS") - residentKiB;
+    const qsizetype count = model->entries().size();
+    std::printf("  window model built, root shown    %8.1f ms (%lld rows at the root)\n", builtMs,
+                qlonglong(shown));
+    std::printf("  rows held over idle              %8.1f MiB\n", rowsKiB / 1024.0);
+    std::printf("  window model held over idle      %8.1f MiB (%.2f KiB a row)\n", windowKiB / 1024.0,
+                count > 0 ? double(windowKiB) / double(count) : 0.0);
+}
 
 void largeArchive(const ArchivePreviewService& service, const QString& sevenZip, const QString& folder) {
     QList<QByteArray> names;
@@ -123,23 +148,26 @@ void largeArchive(const ArchivePreviewService& service, const QString& sevenZip,
     const QString archive = BenchSupport::writeStoredZip(folder + QStringLiteral("/million.zip"), names).path;
     names = {};
     const double bareMs = bareTool(sevenZip, archive);
+    const qint64 toolPeakKiB =
+        BenchSupport::peakKiBOfDirectRun(sevenZip, ArchiveTools::SevenZip::technicalListArguments(archive));
     resetPeakMemory();
     const qint64 residentKiB = statusKiB("VmRSS");
     const auto start = Clock::now();
-    const qsizetype rows = service.previewEntries(archive, std::nullopt, {}).size();
+    QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, {});
     const double listingMs = millisecondsSince(start);
     const qint64 peakKiB = statusKiB("VmHWM");
     std::printf("ZIP of %d entries (%lld bytes), one run each\n", kLargeEntries,
                 qlonglong(QFile(archive).size()));
-    std::printf("  previewEntries (7zz l -slt)      %8.1f ms (%lld rows)\n", listingMs, qlonglong(rows));
+    std::printf("  previewEntries (7zz l -slt)      %8.1f ms (%lld rows)\n", listingMs,
+                qlonglong(rows.size()));
     std::printf("  7zz l -slt > /dev/null           %8.1f ms\n", bareMs);
     std::printf("  ratio previewEntries / bare tool %8.2f\n", listingMs / bareMs);
     std::printf("  peak memory during the listing   %8.1f MiB (%.1f MiB before it)\n", peakKiB / 1024.0,
                 residentKiB / 1024.0);
     std::printf("  memory per row                   %8.2f KiB\n",
-                rows > 0 ? double(peakKiB - residentKiB) / double(rows) : 0.0);
-    std::printf("  7zz l -slt's own peak memory     %8.1f MiB (the largest tool run)\n",
-                childrenPeakKiB() / 1024.0);
+                rows.isEmpty() ? 0.0 : double(peakKiB - residentKiB) / double(rows.size()));
+    std::printf("  7zz l -slt's own peak memory     %8.1f MiB (its VmHWM)\n", toolPeakKiB / 1024.0);
+    windowModelMemory(std::move(rows), service, archive, folder, residentKiB);
 }
 
 }  // namespace

@@ -42,7 +42,10 @@ void useToolEnvironment() {
     ::setenv("TZ", ":/etc/localtime", 0);
 }
 
-double timeDirectRun(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+namespace {
+
+// Starts program with standard input and output on /dev/null; ends the benchmark when it cannot.
+pid_t spawnDirect(const QString& program, const QStringList& arguments, const QString& workingFolder) {
     std::vector<QByteArray> strings{QFile::encodeName(program)};
     for (const QString& argument : arguments) strings.push_back(argument.toUtf8());
     std::vector<char*> argv;
@@ -55,19 +58,55 @@ double timeDirectRun(const QString& program, const QStringList& arguments, const
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (!workingFolder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    const auto start = Clock::now();
     pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    const double elapsed = millisecondsSince(start);
+    const int error = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) {
-        std::fprintf(stderr, "%s %s failed (wait status %d)\n", argv.front(),
-                     qPrintable(arguments.join(QLatin1Char(' '))), status);
+    if (error != 0) {
+        std::fprintf(stderr, "%s could not start\n", argv.front());
         std::exit(1);
     }
+    return pid;
+}
+
+void requireSuccess(int status, const QString& program, const QStringList& arguments) {
+    if (status == 0) return;
+    std::fprintf(stderr, "%s %s failed (wait status %d)\n", qPrintable(program),
+                 qPrintable(arguments.join(QLatin1Char(' '))), status);
+    std::exit(1);
+}
+
+// The VmHWM line of /proc/<pid>/status, in KiB; -1 once the process has no memory left to show.
+qint64 peakResidentKiB(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+}  // namespace
+
+double timeDirectRun(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+    const auto start = Clock::now();
+    const pid_t pid = spawnDirect(program, arguments, workingFolder);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    const double elapsed = millisecondsSince(start);
+    requireSuccess(status, program, arguments);
     return elapsed;
+}
+
+qint64 peakKiBOfDirectRun(const QString& program, const QStringList& arguments) {
+    const pid_t pid = spawnDirect(program, arguments, {});
+    qint64 peakKiB = -1;
+    int status = -1;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        peakKiB = std::max(peakKiB, peakResidentKiB(pid));
+        ::usleep(2000);
+    }
+    requireSuccess(status, program, arguments);
+    return peakKiB;
 }
 
 namespace {

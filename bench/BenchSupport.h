@@ -29,6 +29,10 @@ void useToolEnvironment();
 // standard error, so no figure of a failed run is printed.
 double timeDirectRun(const QString& program, const QStringList& arguments, const QString& workingFolder = {});
 
+// Runs program as timeDirectRun does and returns its own peak resident memory in KiB, read from /proc
+// while it runs: a vforked child's rusage counts the parent's peak as well.
+qint64 peakKiBOfDirectRun(const QString& program, const QStringList& arguments);
+
 struct StoredZip {
     QString path;
     QByteArray directory;  // the central directory's bytes

@@ -190,11 +190,6 @@ QString ArchivePreviewWindowModel::filterTitle(FilterOption option) {
 
 void ArchivePreviewWindowModel::setEntries(const QList<ArchivePreviewEntry>& value) {
     m_outline = ArchiveEntryOutline(value);
-    m_entryIndexByPath.clear();
-    m_entryIndexByPath.reserve(value.size());
-    // The first entry of a path is the one a selection names.
-    for (qsizetype index = value.size() - 1; index >= 0; --index)
-        m_entryIndexByPath.insert(value[index].path, index);
     m_entries = value;
     Q_EMIT entriesChanged();
     Q_EMIT changed();
@@ -528,6 +523,5 @@ void ArchivePreviewWindowModel::addToStatus(const QString& notice) {
 }
 
 const ArchivePreviewEntry* ArchivePreviewWindowModel::entryWithPath(const QString& path) const {
-    const auto found = m_entryIndexByPath.constFind(path);
-    return found == m_entryIndexByPath.constEnd() ? nullptr : &m_entries[*found];
+    return m_outline.entryWithPath(path);
 }

@@ -304,7 +304,6 @@ private:
     QStringList m_archivesLeft;
 
     ArchiveEntryOutline m_outline;
-    QHash<QString, qsizetype> m_entryIndexByPath;
     int m_runningWork = 0;
     int m_changingFilesWork = 0;
     // Every run but a preview's; cancelled when the window closes or velmora ends.

@@ -17,24 +17,24 @@ QList<ArchivePreviewEntry> ArchivePreviewWindowModel::filteredEntries() const {
     QList<ArchivePreviewEntry> rows;
     // Depth first through the expanded folders, without recursion: a stack of (folder rows, next index).
     struct Level {
-        const QList<ArchivePreviewEntry>* rows;
-        qsizetype next;
+        std::span<const ArchiveEntryOutline::Row> rows;
+        size_t next;
     };
-    QList<Level> stack{{&m_outline.directEntries(m_currentFolderPath), 0}};
+    QList<Level> stack{{m_outline.directRows(m_currentFolderPath), 0}};
     while (!stack.isEmpty()) {
         Level& level = stack.last();
-        if (level.next == level.rows->size()) {
+        if (level.next == level.rows.size()) {
             stack.removeLast();
             continue;
         }
-        const ArchivePreviewEntry& row = level.rows->at(level.next++);
+        const ArchivePreviewEntry& row = m_outline.entry(level.rows[level.next++]);
         const bool folder = ArchiveEntryOutline::isFolder(row);
         const bool shown =
             m_filterOption == FilterOption::all || (m_filterOption == FilterOption::folders) == folder;
         if (shown) rows.append(row);
         if (!folder) continue;
         const QString key = ArchiveEntryOutline::normalizedFolderPath(row.path);
-        if (m_expandedFolderPaths.contains(key)) stack.append({&m_outline.directEntries(key), 0});
+        if (m_expandedFolderPaths.contains(key)) stack.append({m_outline.directRows(key), 0});
     }
     return rows;
 }

@@ -66,6 +66,9 @@ const OutlineCase kOutlineCases[] = {
      {"a/", "a/b/", "a/", "a/"},
      Filter::all,
      {"a/@0", "a/b/@1"}},
+    {"OneNameShowsAsListedLast", {"a.txt", "/a.txt", "b/", "b//"}, {}, Filter::all, {"b//@0", "/a.txt@0"}},
+    {"FolderListedAfterItsFilesOpens", {"a/x.txt", "/a/"}, {"a/"}, Filter::all, {"/a/@0", "a/x.txt@1"}},
+    {"DoubledSlashStaysInItsFolder", {"a//b.txt"}, {"a/"}, Filter::all, {"a/@0", "a//b.txt@1"}},
 };
 INSTANTIATE_TEST_SUITE_P(Outline, OutlineTest, ::testing::ValuesIn(kOutlineCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -77,6 +80,23 @@ TEST_F(BrowserFixture, SyntheticFolderRowsAreFoldersOfNoSize) {
     EXPECT_EQ(folder.byteSize, 0);
     browser.setSelectedEntryID(QStringLiteral("a/"));
     EXPECT_EQ(browser.selectedEntry(), folder);
+}
+
+// Selection finds the first entry of a path among thousands, or none for a path not listed.
+TEST_F(BrowserFixture, SelectionFindsTheFirstEntryOfItsPath) {
+    QList<ArchivePreviewEntry> entries;
+    for (int index = 0; index < 3000; ++index)
+        entries << row(QStringLiteral("d%1/f%2.txt").arg(index / 100).arg(index), QStringLiteral("first"));
+    entries << row(QStringLiteral("d0/f7.txt"), QStringLiteral("again"));
+    ArchivePreviewWindowModel& browser = openListed(entries);
+    for (const ArchivePreviewEntry& entry : entries) {
+        browser.setSelectedEntryID(entry.path);
+        ASSERT_EQ(browser.selectedEntry().value_or(ArchivePreviewEntry{}).modifiedDescription,
+                  QStringLiteral("first"))
+            << entry.path.toStdString();
+    }
+    browser.setSelectedEntryID(QStringLiteral("d0/f3000.txt"));
+    EXPECT_EQ(browser.selectedEntry(), std::nullopt);
 }
 
 // Folders were counted as files: 3 files and 2 folders read "5 个文件".
