@@ -62,8 +62,7 @@ TEST_F(ArchivePreviewEditingTest, AddsFilesAndFoldersAtTheTopLevel) {
     m_tree.writeFile("more/photosA/s.txt", "s");
     const QStringList added{m_tree.path("more/new.txt"), m_tree.path("more/pack"),
                             m_tree.path("more/-dash.txt"), m_tree.path("more/photos?")};
-    const QStringList addedPaths{"-dash.txt",      "new.txt",  "pack/",
-                                 "pack/inner.txt", "photos?/", "photos?/p.txt"};
+    const QStringList addedPaths{"-dash.txt", "new.txt", "pack/", "pack/inner.txt", "photos?/", "photos?/p.txt"};
     for (const QString name : {"s.zip", "s.7z"}) {
         SCOPED_TRACE(name.toStdString());
         const QString archive =
@@ -273,8 +272,8 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
             }
         });
         if (QByteArray(c.mode) == "cancel") {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); },
+                                        60000));
             token.cancel();
         }
         edit.join();
@@ -286,8 +285,7 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
             ASSERT_TRUE(error.has_value());
             ASSERT_EQ(left.size(), 1);
             const QString kept = folder.filePath(left.first());
-            EXPECT_EQ(error->message(),
-                      "编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：" + kept);
+            EXPECT_EQ(error->message(), "编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：" + kept);
             WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
             QFile copy(kept + "/t.zip.tmp");
             EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes) << "the only copy stays";

@@ -169,6 +169,14 @@ TEST_F(ArchivePreviewListingTest, PasswordProblemsBecomeWrongPassword) {
     for (const std::optional<QString>& password : {std::optional<QString>(), std::optional<QString>("wrong")})
         EXPECT_EQ(failureKind(service, rar4, password), ArchiveError::Kind::wrongPassword);
     EXPECT_EQ(paths(list(service, rar4, "1234")), QStringList{"secret.txt"});
+    // Its encrypted entries under plain headers list without a password; their preview asks for one.
+    const QString rar4Entries = RecordedListings::fixturePath("rar4/file-encrypted.rar");
+    for (const QString& password : {QString(), QString("wrong")}) {
+        EXPECT_EQ(failure([&] {
+                      service.extractedPreviewFile(entry("secret.txt"), rar4Entries, password, m_token);
+                  }).kind(),
+                  ArchiveError::Kind::wrongPassword);
+    }
 }
 
 TEST_F(ArchivePreviewListingTest, ZipWithoutSevenZipUsesTheCentralDirectory) {
