@@ -140,6 +140,10 @@ QString literalPattern(const QString& name) {
     return literal;
 }
 
+QString entryPattern(const QString& name) {
+    return literalPattern(name).replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
 }  // namespace InfoZip
 
 namespace Unzip {
@@ -160,7 +164,7 @@ QStringList listArguments(const QString& archive) {
 QStringList extractEntryArguments(const QString& archive, const QString& entryPath,
                                   const QString& destination) {
     return QStringList{QStringLiteral("-o")} << InfoZip::literalPattern(QFileInfo(archive).absoluteFilePath())
-                                             << InfoZip::literalPattern(entryPath) << QStringLiteral("-d")
+                                             << InfoZip::entryPattern(entryPath) << QStringLiteral("-d")
                                              << destination;
 }
 

@@ -112,6 +112,8 @@ namespace InfoZip {
 bool isReadAsSwitch(const QString& name);
 // The pattern that matches exactly this name.
 QString literalPattern(const QString& name);
+// The pattern that matches exactly this entry name: in an entry pattern "\" is an escape as well.
+QString entryPattern(const QString& name);
 }  // namespace InfoZip
 
 // unzip asks for a password on its terminal when an entry needs one.

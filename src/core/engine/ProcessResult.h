@@ -18,4 +18,7 @@ struct ProcessResult {
     // The archive program that ran, set by its driver (SevenZipTool, UnrarTool, InfoZipTool, TarTool):
     // a run is read only for its own program's words.
     std::optional<ToolProgram> program = std::nullopt;
+    // The program prints its own words on standard error alone, and on standard output only what the
+    // archive holds (its comment, entry names, listing rows), which the failure rules never read (unzip).
+    bool wordsOnStandardErrorOnly = false;
 };
