@@ -177,7 +177,11 @@ std::optional<QString> locate() { return CommandLocator::firstExisting({kZipPath
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths,
                             const QString& workFolder) {
     QStringList arguments{QStringLiteral("-b"), workFolder, QStringLiteral("-d"), archive};
-    for (const QString& path : entryPaths) arguments << InfoZip::literalPattern(path);
+    // zip matches a folder's name to its own entry ("docs/") only with the "/", and "*" spans "/".
+    for (const QString& path : entryPaths) {
+        const QString pattern = InfoZip::entryPattern(path);
+        arguments << pattern << pattern + QStringLiteral("/*");
+    }
     return arguments;
 }
 
