@@ -115,9 +115,9 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);
         for (const auto& [name, data] : names) {
             SCOPED_TRACE((archive + " " + name).toStdString());
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const ArchivePreviewEntry& listed) {
-                return listed.path == name;
-            });
+            const auto row = std::find_if(
+                rows.begin(), rows.end(),
+                [&name = name](const ArchivePreviewEntry& listed) { return listed.path == name; });
             ASSERT_NE(row, rows.end()) << paths(rows).join('|').toStdString();
             EXPECT_EQ(contents(service.extractedPreviewFile(*row, archive, std::nullopt, m_token)), data);
             const QString destination =
@@ -129,7 +129,7 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         }
         if (!nothingExtracted) continue;
         const QString destination = m_tree.path("out/none");
-        EXPECT_EQ(failure([&] {
+        EXPECT_EQ(failure([&, &archive = archive] {
                       service.extractEntries({entry("missing.txt")}, archive, destination, {}, m_token);
                   }),
                   *nothingExtracted);
