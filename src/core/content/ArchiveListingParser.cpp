@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -176,15 +175,21 @@ QList<ArchivePreviewEntry> parseRarTechnicalList(QStringView output) {
 }
 
 std::optional<ArchivePreviewEntry> parseZipListLine(QStringView line) {
-    const QList<QStringView> columns = line.split(kBlank, Qt::SkipEmptyParts);
-    if (columns.size() < 4) return std::nullopt;
+    // Length, date and time, then the name after unzip's three blanks, as printed: a name may hold runs
+    // of blanks, or begin or end with them.
+    QStringView columns[3];
+    qsizetype end = 0;
+    for (QStringView& column : columns) {
+        const qsizetype start = pastRun(line, end, true);
+        end = pastRun(line, start, false);
+        column = line.sliced(start, end - start);
+    }
     const std::optional<qint64> length = ListingFields::decimal(columns[0]);
     if (!length) return std::nullopt;
-    QStringList nameParts;
-    for (qsizetype index = 3; index < columns.size(); ++index) nameParts.append(columns[index].toString());
-    const QString name = nameParts.join(kBlank);
-    if (name == u"Name") return std::nullopt;
-    return PreviewEntryRules::listedEntry(name, length,
+    const qsizetype nameStart = std::min(pastRun(line, end, true), end + 3);
+    const QStringView name = line.sliced(nameStart);
+    if (name.isEmpty() || name == u"Name") return std::nullopt;
+    return PreviewEntryRules::listedEntry(name.toString(), length,
                                           columns[1].toString() + kBlank + columns[2].toString());
 }
 
@@ -194,9 +199,7 @@ QList<ArchivePreviewEntry> parseZipList(QStringView output, QByteArrayView print
     forEachLine(output, [&](QStringView line, qsizetype lineIndex) {
         std::optional<ArchivePreviewEntry> entry = parseZipListLine(line);
         if (!entry) return;
-        // A name with runs of blanks was rejoined with single ones; its printed form is then not known.
-        if (const QStringView trimmed = line.trimmed(); trimmed.endsWith(entry->path))
-            noteName(printed, entries, lineIndex, line, trimmed.last(entry->path.size()));
+        noteName(printed, entries, lineIndex, line, line.last(entry->path.size()));
         entries.append(*std::move(entry));
     });
     printed.apply(entries, printedBytes);

@@ -57,6 +57,23 @@ bool containsIgnoringCase(const std::array<QStringView, N>& list, QStringView va
                        [value](QStringView item) { return equalsIgnoringCase(value, item); });
 }
 
+// Where extraction writes an entry listed as path, as 7-Zip does (and unzip for "."): a "." or ".."
+// piece and empty ones go, but a file's own name "." or ".." becomes "_". Empty for a folder of such
+// pieces alone (a TAR's "./").
+QString writtenPath(const QString& path) {
+    const bool isFolder = path.endsWith(kSlash);
+    const QList<QStringView> pieces = QStringView(path).split(kSlash, Qt::SkipEmptyParts);
+    QString written;
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        const QStringView piece = pieces[index];
+        const bool dots = piece == u"." || piece == u"..";
+        if (dots && (isFolder || index + 1 < pieces.size())) continue;
+        if (!written.isEmpty()) written += kSlash;
+        written += dots ? QStringView(u"_") : piece;
+    }
+    return isFolder && !written.isEmpty() ? written + kSlash : written;
+}
+
 QString typedFileText(QStringView extension) {
     return extension.toString().toUpper() + QStringLiteral(u" 文件");
 }
@@ -111,16 +128,16 @@ bool containsMojibakePath(const QList<ArchivePreviewEntry>& entries) {
 
 QList<ArchivePreviewEntry> shownRows(QList<ArchivePreviewEntry> entries) {
     // In place: a listing of many rows is not built a second time.
-    const QLatin1String currentFolder("./");
     bool dropsRow = false;
     for (ArchivePreviewEntry& entry : entries) {
         dropsRow = dropsRow || entry.path.isEmpty();
-        if (!entry.path.startsWith(QLatin1Char('.'))) continue;  // the rows of nearly every listing
-        qsizetype start = 0;
-        while (QStringView(entry.path).sliced(start).startsWith(currentFolder)) start += currentFolder.size();
-        if (start == 0 && entry.path != QLatin1String(".")) continue;
+        // The rows of nearly every listing hold no "." piece.
+        if (!entry.path.startsWith(QLatin1Char('.')) && !entry.path.contains(QLatin1String("/."))) continue;
+        QString written = writtenPath(entry.path);
+        if (written == entry.path) continue;
         if (entry.toolPath.isEmpty()) entry.toolPath = entry.path;
-        entry.path = entry.path == QLatin1String(".") ? QString() : entry.path.sliced(start);
+        entry.path = std::move(written);
+        entry.kindDescription = kindDescription(entry.path);
         dropsRow = dropsRow || entry.path.isEmpty();
     }
     if (dropsRow) entries.removeIf([](const ArchivePreviewEntry& entry) { return entry.path.isEmpty(); });

@@ -20,9 +20,10 @@ QString kindDescription(const QString& path);
 // every reader decides them alike.
 bool containsMojibakePath(const QList<ArchivePreviewEntry>& entries);
 
-// The rows as the browser shows them, whichever reader listed them: a leading "./" (a TAR made of
-// ".") is no folder, so it goes from the path and stays in toolPath, the name the tools know the entry
-// by; the row of "." itself goes.
+// The rows as the browser shows them, whichever reader listed them: each where extraction writes it, as
+// 7-Zip does (and unzip for "."): a "." or ".." piece goes, but a file's own name "." or ".." becomes "_"
+// (a TAR's "./a.txt" is "a.txt"). toolPath keeps the name the tools know the entry by; a row left with
+// no path (a TAR's "./") goes.
 QList<ArchivePreviewEntry> shownRows(QList<ArchivePreviewEntry> entries);
 
 }  // namespace PreviewEntryRules

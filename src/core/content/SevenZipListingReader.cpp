@@ -5,16 +5,6 @@
 
 #include <utility>
 
-namespace {
-
-// "D drwxr-xr-x" or "D": the first word is the folder attribute.
-bool isFolderAttribute(QStringView attributes) {
-    const QStringView words = SevenZipListing::trimmed(attributes);
-    return words.startsWith(u'D') && (words.size() == 1 || words[1] == u' ');
-}
-
-}  // namespace
-
 PreviewListing SevenZipListingReader::finish(QStringView output, QByteArrayView printed) {
     if (m_reader.readLength() != output.size()) {
         SevenZipListingReader whole;
@@ -42,12 +32,10 @@ void SevenZipListingReader::Rows::store(SevenZipListing::Key key, QStringView va
                                         qsizetype lineIndex) {
     using Key = SevenZipListing::Key;
     switch (key) {
-        case Key::path: {
-            const QStringView path = SevenZipListing::trimmed(value);
-            m_block.path = path.toString();
-            m_block.pathPlace = PrintedNames::placeOf(lineIndex, rawLine, path);
+        case Key::path:
+            m_block.path = value.toString();
+            m_block.pathPlace = PrintedNames::placeOf(lineIndex, rawLine, value);
             return;
-        }
         case Key::size:
             m_block.size = ListingFields::decimal(value).value_or(0);
             return;
@@ -69,7 +57,7 @@ void SevenZipListingReader::Rows::store(SevenZipListing::Key key, QStringView va
             m_block.encrypted = SevenZipListing::isPlus(value);
             return;
         case Key::attributes:
-            m_block.folderAttribute = isFolderAttribute(value);
+            m_block.folderAttribute = SevenZipListing::isFolderAttributes(value);
             return;
         case Key::mode:
         case Key::symbolicLink:

@@ -43,7 +43,7 @@ private:
         // The entry block being read. Values are taken as their lines go by, since a piece's text
         // does not outlive the piece.
         struct Block {
-            QString path;  // trimmed
+            QString path;  // as printed
             std::optional<PrintedNames::Place> pathPlace;
             std::optional<LegacyNames::Source> hostSource;
             QString modified;

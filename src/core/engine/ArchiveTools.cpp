@@ -140,6 +140,10 @@ QString literalPattern(const QString& name) {
     return literal;
 }
 
+QString entryPattern(const QString& name) {
+    return literalPattern(name).replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
 }  // namespace InfoZip
 
 namespace Unzip {
@@ -160,7 +164,7 @@ QStringList listArguments(const QString& archive) {
 QStringList extractEntryArguments(const QString& archive, const QString& entryPath,
                                   const QString& destination) {
     return QStringList{QStringLiteral("-o")} << InfoZip::literalPattern(QFileInfo(archive).absoluteFilePath())
-                                             << InfoZip::literalPattern(entryPath) << QStringLiteral("-d")
+                                             << InfoZip::entryPattern(entryPath) << QStringLiteral("-d")
                                              << destination;
 }
 
@@ -173,7 +177,11 @@ std::optional<QString> locate() { return CommandLocator::firstExisting({kZipPath
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths,
                             const QString& workFolder) {
     QStringList arguments{QStringLiteral("-b"), workFolder, QStringLiteral("-d"), archive};
-    for (const QString& path : entryPaths) arguments << InfoZip::literalPattern(path);
+    // zip matches a folder's name to its own entry ("docs/") only with the "/", and "*" spans "/".
+    for (const QString& path : entryPaths) {
+        const QString pattern = InfoZip::entryPattern(path);
+        arguments << pattern << pattern + QStringLiteral("/*");
+    }
     return arguments;
 }
 

@@ -112,6 +112,8 @@ namespace InfoZip {
 bool isReadAsSwitch(const QString& name);
 // The pattern that matches exactly this name.
 QString literalPattern(const QString& name);
+// The pattern that matches exactly this entry name: in an entry pattern "\" is an escape as well.
+QString entryPattern(const QString& name);
 }  // namespace InfoZip
 
 // unzip asks for a password on its terminal when an entry needs one.
@@ -128,7 +130,8 @@ QStringList extractEntryArguments(const QString& archive, const QString& entryPa
 
 namespace Zip {
 std::optional<QString> locate();  // kZipPath, when it is there
-// -b <workFolder> -d: deletes the named entries, writing the temporary archive in workFolder.
+// -b <workFolder> -d: deletes the named entries, each with everything below it (a folder with its
+// contents, as 7-Zip deletes them), writing the temporary archive in workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder);
 
 // Creating archives. zip takes existing names literally, and "--" ends its switches.

@@ -23,9 +23,12 @@ ProcessResult run(const QString& program, const QStringList& arguments,
     return result;
 }
 
-// unzip's "zipfile is empty" finishes the run only for an archive that claims no entries: an end record
-// that claims some its directory does not hold is damage (ToolFailure::namedFailure).
+// An unzip run as the failure rules read it. unzip prints its words on standard error, and on standard
+// output the archive's comment and its entries' names, which may read like them ("disk full"). Its
+// "zipfile is empty" finishes the run only for an archive that claims no entries: an end record that
+// claims some its directory does not hold is damage (ToolFailure::namedFailure).
 ProcessResult finished(ProcessResult result, const QString& archive) {
+    result.wordsOnStandardErrorOnly = true;
     if (result.status == 1 && ToolFailure::unzipFoundNoEntries(result) &&
         ZipCentralDirectory::claimedEntryCount(archive).value_or(0) == 0)
         result.status = 0;

@@ -15,6 +15,9 @@ inline constexpr QLatin1String kSkipping("skipping:");
 // supported".
 inline constexpr QLatin1String kMethodNotSupported("skipping: (.+?)\\s+`[^']*' method not supported");
 
+// An entry name it was given that no entry matches: "caution: filename not matched:  a.txt".
+inline constexpr QLatin1String kFilenameNotMatched("caution: filename not matched:");
+
 // A name it could not turn into a file name: "mapname:  conversion of a/b.txt failed".
 inline constexpr QLatin1String kMapnameLine("^mapname:\\s+conversion of (.*) failed$");
 

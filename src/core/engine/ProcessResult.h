@@ -21,4 +21,7 @@ struct ProcessResult {
     // Set by the driver where its program's words leave a wrong password or damage open and its own
     // listing shows that the password decides (UnrarTool): a password problem.
     bool failedOnPassword = false;
+    // The program prints its own words on standard error alone, and on standard output only what the
+    // archive holds (its comment, entry names, listing rows), which the failure rules never read (unzip).
+    bool wordsOnStandardErrorOnly = false;
 };

@@ -20,23 +20,6 @@ namespace {
 // A link's target is a path: longer data is no link the kernel would make, and is not read.
 constexpr qint64 kMaxTargetSize = 4096;
 
-// "Attributes = D drwxr-xr-x" (Windows letters, then the Unix mode where one is stored) or
-// "Mode = drwxr-xr-x": the Unix mode's file type.
-QChar unixType(QStringView value) {
-    const QStringView mode = value.trimmed();
-    const QStringView last = mode.mid(mode.lastIndexOf(u' ') + 1);
-    const auto permission = [](QChar c) { return QStringView(u"rwxsStT-").contains(c); };
-    if (last.size() != 10 || !std::all_of(last.begin() + 1, last.end(), permission)) return QChar();
-    return last.front();
-}
-
-// The Windows letters of "Attributes = DA drwxr-xr-x" (empty for "Mode").
-QStringView windowsLetters(QStringView value) {
-    const QStringView trimmed = value.trimmed();
-    const QStringView first = trimmed.left(trimmed.indexOf(u' '));
-    return unixType(first) == QChar() ? first : QStringView();
-}
-
 // The entries as the listing's fields go by: each "Path" begins one.
 struct EntryFields {
     QList<Entry> entries;
@@ -49,7 +32,7 @@ struct EntryFields {
         Entry& entry = entries.last();
         switch (key) {
             case Key::path:
-                entry.path = value.toString();
+                entry.path = rawValue.toString();
                 return;
             case Key::folder:
                 entry.isFolder = entry.isFolder || value == u"+";
@@ -59,11 +42,10 @@ struct EntryFields {
                 return;
             case Key::attributes:
             case Key::mode:
-                entry.isLink = entry.isLink || unixType(value) == u'l';
-                // 7Z shows no "Folder" field, only the letter D; L is a Windows reparse point.
-                entry.isFolder =
-                    entry.isFolder || unixType(value) == u'd' || windowsLetters(value).contains(u'D');
-                entry.isReparsePoint = windowsLetters(value).contains(u'L');
+                entry.isLink = entry.isLink || SevenZipListing::unixType(value) == u'l';
+                // L is a Windows reparse point.
+                entry.isFolder = entry.isFolder || SevenZipListing::isFolderAttributes(value);
+                entry.isReparsePoint = SevenZipListing::windowsLetters(value).contains(u'L');
                 return;
             case Key::symbolicLink:
                 entry.target = value.toString();

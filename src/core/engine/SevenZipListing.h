@@ -21,7 +21,8 @@
 // overlaps the tool's run, and hands each known line to a Fields object of the caller:
 //     void store(SevenZipListing::Key key, QStringView value, QStringView rawLine, qsizetype lineIndex);
 //     void finishBlock();  // before a block's "Path" line when the block holds a key, and at the end
-// value is the rest of the line after "key = " (untrimmed at its end); rawLine the line as printed.
+// value is the rest of the line after "key = ": a path's exactly as printed (a name may begin or end with
+// blanks, or be blanks alone), another's with the line's trailing blanks gone; rawLine the line as printed.
 // A template, so that a listing of millions of lines costs no call per line.
 namespace SevenZipListing {
 
@@ -83,6 +84,31 @@ inline QStringView trimmed(QStringView text) {
 
 // Whether a value is "+" (a set flag).
 inline bool isPlus(QStringView value) { return value.size() == 1 && value.front() == u'+'; }
+
+// "Attributes = D drwxr-xr-x" (Windows letters, then the Unix mode where one is stored) or "Mode =
+// drwxr-xr-x": the Unix mode's file type, nothing without a mode.
+inline QChar unixType(QStringView value) {
+    const QStringView mode = value.trimmed();
+    const QStringView last = mode.mid(mode.lastIndexOf(u' ') + 1);
+    const auto permission = [](QChar c) { return QStringView(u"rwxsStT-").contains(c); };
+    if (last.size() != 10 || !std::all_of(last.begin() + 1, last.end(), permission)) return QChar();
+    return last.front();
+}
+
+// The Windows letters of "Attributes = DA drwxr-xr-x" (empty for "Mode"). 7-Zip prints the set ones
+// ("D", "RD"); p7zip adds "_" for its Unix extension ("D_ drwxr-xr-x"); others keep a place for each
+// ("D....").
+inline QStringView windowsLetters(QStringView value) {
+    const QStringView trimmed = value.trimmed();
+    const QStringView first = trimmed.left(trimmed.indexOf(u' '));
+    return unixType(first) == QChar() ? first : QStringView();
+}
+
+// Whether "Attributes" or "Mode" is a folder's: the Windows letter D or the Unix type d. A 7Z prints
+// no "Folder" line.
+inline bool isFolderAttributes(QStringView value) {
+    return unixType(value) == u'd' || windowsLetters(value).contains(u'D');
+}
 
 // The key a (trimmed, non-empty) line begins with, and where its value starts. A line holds a key when
 // it begins with the key and " = ": the first " = " ends a line's key, and no key here holds one. Most
@@ -150,7 +176,8 @@ public:
 private:
     void readLine(QStringView rawLine) {
         const qsizetype lineIndex = m_lineCount++;
-        const QStringView line = trimmed(rawLine);
+        // A path line is taken as printed: its blanks belong to the name.
+        const QStringView line = detail::startsWith(rawLine, u"Path = ") ? rawLine : trimmed(rawLine);
         if (detail::isRule(line)) {
             m_fields.finishBlock();
             m_filled = false;

@@ -55,7 +55,7 @@ struct FirstEncryptedPath {
 
     void store(SevenZipListing::Key key, QStringView value, QStringView, qsizetype) {
         if (key == SevenZipListing::Key::path)
-            path = SevenZipListing::trimmed(value).toString();
+            path = value.toString();
         else if (key == SevenZipListing::Key::encrypted && !encrypted && SevenZipListing::isPlus(value))
             encrypted = path;
     }

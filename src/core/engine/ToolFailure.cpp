@@ -52,8 +52,11 @@ QString sevenZipReason(const QString& line) {
 }
 
 // unzip's line for an entry with the entry's path taken off: "  inflating: out/a.txt   bad CRC …" reads
-// "inflating:   bad CRC …"; the path ends where unzip pads it before its words.
+// "inflating:   bad CRC …"; the path ends where unzip pads it before its words. A name it found no entry
+// of ends its line: "caution: filename not matched:  disk full" reads "caution: filename not matched:".
 QString unzipReason(const QString& line) {
+    if (const qsizetype at = line.indexOf(InfoZipWords::kFilenameNotMatched); at >= 0)
+        return line.left(at + InfoZipWords::kFilenameNotMatched.size());
     static const QRegularExpression entry(
         QStringLiteral("^(\\s*(?:inflating|extracting|creating|linking|skipping|testing|exploding):)\\s+\\S.*"
                        "?(\\s{2,}.*)?$"));

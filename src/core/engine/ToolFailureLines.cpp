@@ -62,7 +62,10 @@ Step sevenZipStep(const QString& words) {
 
 }  // namespace
 
-QString combinedText(const ProcessResult& result) { return result.error + QLatin1Char('\n') + result.output; }
+QString combinedText(const ProcessResult& result) {
+    if (result.wordsOnStandardErrorOnly) return result.error;
+    return result.error + QLatin1Char('\n') + result.output;
+}
 
 QString shownPath(const QString& printed) {
     // Up to the innermost work folder: a preview's private folder lies inside its preview folder.

@@ -26,7 +26,8 @@ struct SystemFailure {
     QStringList paths;    // as the user knows them (shownPath)
 };
 
-// Standard error, a line feed, standard output: the text failure rules test and report.
+// Standard error, a line feed, standard output: the text failure rules test and report. Standard error
+// alone for a program whose words stand there alone (ProcessResult::wordsOnStandardErrorOnly).
 QString combinedText(const ProcessResult& result);
 
 // A path the tool printed as the user knows it: inside one of velmora's work folders, the path below

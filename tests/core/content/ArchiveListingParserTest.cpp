@@ -1,9 +1,9 @@
 #include "ContentFixture.h"
-#include "platform/ToolText.h"
 #include "core/content/ArchiveListingParser.h"
 #include "core/content/SevenZipListingReader.h"
 #include "core/engine/SevenZipLinkChains.h"
 #include "core/engine/UnrarListing.h"
+#include "platform/ToolText.h"
 #include "support/LegacyArchives.h"
 #include "support/RecordedListings.h"
 
@@ -19,7 +19,7 @@ namespace {
 using namespace ArchiveListingParser;
 
 // Blocks a real 7-Zip does not print (the recorded listings below are what it does): keys missing,
-// values that are not numbers, a folder named by a trailing slash alone, an empty path.
+// values that are not numbers, a folder named by a trailing slash alone, a path of blanks (a name too).
 const QString kSevenZipTechnical = QStringLiteral(
     "\n7-Zip (z) 26.02 (x64) : Copyright (c) 1999-2026 Igor Pavlov : 2026-06-25\n\n"
     "Listing archive: t.7z\n\n--\nPath = t.7z\nType = 7z\nPhysical Size = 653\n\n----------\n"
@@ -32,11 +32,29 @@ const QString kSevenZipTechnical = QStringLiteral(
 
 TEST(ArchiveListingParser, SevenZipTechnicalListingOfOddBlocks) {
     const PreviewListing listing = parseSevenZipStructuredList(kSevenZipTechnical);
-    EXPECT_EQ(paths(listing.entries), QStringList({"docs/r.txt", "bare/", "slashed/", "last.txt"}));
+    EXPECT_EQ(paths(listing.entries), QStringList({"docs/r.txt", "bare/", "slashed/", "   ", "last.txt"}));
     EXPECT_TRUE(listing.isEncrypted);
     EXPECT_EQ(listing.entries[1].byteSize, 0) << "a size that is not a number";
     EXPECT_EQ(listing.entries[1].modifiedDescription, "2026");
-    EXPECT_EQ(listing.entries[3].byteSize, 7);
+    EXPECT_EQ(listing.entries[4].byteSize, 7);
+}
+
+// Folders where a listing shows no "Folder" line (a 7Z), as each 7-Zip marks them: 7zz's "D drwxr-xr-x"
+// and a read-only one's "RD dr-xr-xr-x", p7zip's "D_ drwxr-xr-x" (captured from p7zip 9.38 to 16.02) and
+// "D....". Files, links and a ZIP's DOS attributes with a Unix mode stay files.
+TEST(ArchiveListingParser, SevenZipFolderAttributes) {
+    const QList<std::pair<QString, bool>> cases{{"D drwxr-xr-x", true},           {"RD dr-xr-xr-x", true},
+                                                {"D_ drwxr-xr-x", true},          {"D....", true},
+                                                {"A_ -rw-r--r--", false},         {"_ -rw-r--r--", false},
+                                                {"A_ lrwxrwxrwx", false},         {" -rw-r--r--", false},
+                                                {"V 01800000 0rw-------", false}, {"A -rwxr-xr-x", false}};
+    QString listing = "----------\n";
+    for (const auto& [attributes, isFolder] : cases)
+        listing += "Path = e\nAttributes = " + attributes + "\n\n";
+    const QList<ArchivePreviewEntry> rows = parseSevenZipStructuredList(listing).entries;
+    ASSERT_EQ(rows.size(), cases.size());
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(rows[row].path, cases[row].second ? "e/" : "e") << cases[row].first.toStdString();
 }
 
 // The installed 7-Zip's listings of the same folder, file, link and encrypted file in three formats.
@@ -126,7 +144,7 @@ TEST(ArchiveListingParser, SevenZipTechnicalListingReadInPiecesGivesTheRowsOfThe
                                kSevenZipTechnical.toUtf8();
     const QString text = ToolText::decode(printed);
     const PreviewListing whole = parseSevenZipStructuredList(text, printed);
-    ASSERT_EQ(whole.entries.size(), 14) << "the later headers' own paths count too";
+    ASSERT_EQ(whole.entries.size(), 15) << "the later headers' own paths count too";
     const auto readInPieces = [&](const QList<qsizetype>& cuts) {
         SevenZipListingReader reader;
         qsizetype start = 0;
@@ -260,7 +278,10 @@ TEST(ArchiveListingParser, TarListingInCQuoting) {
 TEST(ArchiveListingParser, UnzipListLines) {
     const QList<std::pair<QString, std::optional<QString>>> cases{
         {"        2  2026-12-09 05:09   docs/r.txt", "docs/r.txt"},
-        {"        3  2026-12-09 05:09   two  blanks.txt", "two blanks.txt"},
+        {"        3  2026-12-09 05:09   two  blanks.txt", "two  blanks.txt"},
+        {"        1  2026-12-09 05:09    lead.txt", " lead.txt"},
+        {"        1  2026-12-09 05:09   trailing ", "trailing "},
+        {"        1  2026-12-09 05:09    ", " "},
         {"  Length      Date    Time    Name", std::nullopt},
         {"---------  ---------- -----   ----", std::nullopt},
         {"        9                     5 files", std::nullopt},
@@ -280,13 +301,22 @@ TEST(ArchiveListingParser, UnzipListLines) {
     EXPECT_EQ(entry->kindDescription, "PDF 文档");
 }
 
-// Entries named like the tools' own words, encrypted, listed by the real tools: every caller of each
-// listing reader (rows, link checks, password probe) gets the names and the encryption as stored.
+// Entries named like the tools' own words or with blanks at their ends, encrypted, listed by the real
+// tools: every caller of each listing reader (rows, link checks, password probe) gets the names and the
+// encryption as stored, and a folder (which a 7Z marks by its attributes alone) stays one.
 TEST(ArchiveListingParser, EntriesNamedLikeToolWordsListAsNames) {
-    const QStringList names{"Cannot find volume x.txt", "Missing volume : x.txt", "Wrong password", "ERROR: x",
-                            "a"};
+    const QStringList names{"Cannot find volume x.txt",
+                            "Missing volume : x.txt",
+                            "Wrong password",
+                            "ERROR: x",
+                            "a",
+                            "trailing space ",
+                            " ",
+                            " lead.txt"};
+    const QStringList folders{"LPT5/", "LPT5/NUL/"};
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(folders.last()));
     for (const QString& name : names) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -304,15 +334,15 @@ TEST(ArchiveListingParser, EntriesNamedLikeToolWordsListAsNames) {
         list.sort();
         return list;
     };
-    run("7zz", QStringList{"a", "-pright", "-mhe=off", "words.7z"} + names);
+    run("7zz", QStringList{"a", "-pright", "-mhe=off", "words.7z", "LPT5"} + names);
     const QString sevenZipListing = run("7zz", {"l", "-slt", "-pright", "words.7z"});
     const PreviewListing rows = parseSevenZipStructuredList(sevenZipListing);
-    EXPECT_EQ(sorted(paths(rows.entries)), sorted(names));
+    EXPECT_EQ(sorted(paths(rows.entries)), sorted(names + folders));
     EXPECT_TRUE(rows.isEncrypted);
     QStringList linkPaths;
     for (const SevenZipLinkChains::Entry& entry : SevenZipLinkChains::parseListing(sevenZipListing))
-        linkPaths << entry.path;
-    EXPECT_EQ(sorted(linkPaths), sorted(names));
+        linkPaths << entry.path + (entry.isFolder ? "/" : "");
+    EXPECT_EQ(sorted(linkPaths), sorted(names + folders));
 
     run("rar", QStringList{"a", "-pright", "-idq", "words.rar"} + names);
     const QString unrarListing = run("unrar", {"lt", "-pright", "words.rar"});

@@ -33,8 +33,8 @@ TEST_F(ArchivePreviewEditingTest, DeletesOnlyTheNamedEntries) {
                                                             {"fallback.zip", m_programs.programs()}};
     for (const auto& [name, programs] : routes) {
         SCOPED_TRACE(name.toStdString());
-        const QString archive =
-            sevenZipArchive(name, name.endsWith("zip") ? QStringList{"-tzip"} : QStringList{});
+        const QStringList type = name.endsWith("zip") ? QStringList{"-tzip"} : QStringList{};
+        const QString archive = sevenZipArchive(name, type);
         const ArchivePreviewService service(programs);
         const QString link = m_tree.path("link-" + name);
         ASSERT_TRUE(QFile::link(archive, link));
@@ -44,12 +44,16 @@ TEST_F(ArchivePreviewEditingTest, DeletesOnlyTheNamedEntries) {
         if (name == "fallback.zip") {
             EXPECT_EQ(failure([&] { service.deleteEntries({entry("-x.txt")}, archive, {}, m_token); }),
                       ArchiveError::extractFailed("压缩包内路径不安全，无法删除：-x.txt"));
-            continue;
+        } else {
+            service.deleteEntries({entry("-x.txt")}, archive, {}, m_token);
+            EXPECT_EQ(listedPaths(archive), without(kSamplePaths, {"*.txt", "-x.txt"}));
         }
-        service.deleteEntries({entry("-x.txt")}, archive, {}, m_token);
-        EXPECT_EQ(listedPaths(archive), without(kSamplePaths, {"*.txt", "-x.txt"}));
+        const QStringList left = without(listedPaths(archive), {"docs/", "docs/r.txt"});
         service.deleteEntries({entry("docs/")}, archive, {}, m_token);
-        EXPECT_EQ(listedPaths(archive), QStringList({"a.txt"})) << "a folder goes with its contents";
+        EXPECT_EQ(listedPaths(archive), left) << "a folder goes with its contents";
+        const QString both = sevenZipArchive("both-" + name, type);
+        service.deleteEntries({entry("docs/"), entry("a.txt")}, both, {}, m_token);
+        EXPECT_EQ(listedPaths(both), without(kSamplePaths, {"a.txt", "docs/", "docs/r.txt"}));
     }
 }
 
@@ -62,7 +66,8 @@ TEST_F(ArchivePreviewEditingTest, AddsFilesAndFoldersAtTheTopLevel) {
     m_tree.writeFile("more/photosA/s.txt", "s");
     const QStringList added{m_tree.path("more/new.txt"), m_tree.path("more/pack"),
                             m_tree.path("more/-dash.txt"), m_tree.path("more/photos?")};
-    const QStringList addedPaths{"-dash.txt", "new.txt", "pack/", "pack/inner.txt", "photos?/", "photos?/p.txt"};
+    const QStringList addedPaths{"-dash.txt",      "new.txt",  "pack/",
+                                 "pack/inner.txt", "photos?/", "photos?/p.txt"};
     for (const QString name : {"s.zip", "s.7z"}) {
         SCOPED_TRACE(name.toStdString());
         const QString archive =
@@ -272,8 +277,8 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
             }
         });
         if (QByteArray(c.mode) == "cancel") {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); },
-                                        60000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); }, 60000));
             token.cancel();
         }
         edit.join();
@@ -285,7 +290,8 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
             ASSERT_TRUE(error.has_value());
             ASSERT_EQ(left.size(), 1);
             const QString kept = folder.filePath(left.first());
-            EXPECT_EQ(error->message(), "编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：" + kept);
+            EXPECT_EQ(error->message(),
+                      "编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：" + kept);
             WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
             QFile copy(kept + "/t.zip.tmp");
             EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes) << "the only copy stays";

@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "core/engine/ArchiveService.h"
 #include "core/engine/ToolFailureText.h"
 #include "support/FakePrograms.h"
 #include "support/FakeTool.h"
@@ -54,14 +55,31 @@ TEST(ArchivePreviewService, SafeRelativePaths) {
 }
 
 // Each row keeps the name its entry is stored under, whatever it holds: a line feed (which 7-Zip
-// prints as "_" and unrar as it is), a "\" that Unix keeps as a character, or "//". The tools are
-// asked for that entry exactly, and an extraction that writes nothing fails.
+// prints as "_" and unrar as it is), a "\" that Unix keeps as a character, "//", blanks at its ends or
+// blanks alone. The tools are asked for that entry exactly, and an extraction that writes nothing fails.
+// An entry named "." shows as "_", where extraction writes it.
 TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsStored) {
     const QString zip = m_tree.writeFile("odd.zip", LegacyArchives::zip({{"a\nb.txt", "newline"},
                                                                          {"docs\\readme.txt", "backslash"},
                                                                          {"a//b.txt", "doubled"},
-                                                                         {"snake_case.txt", "snake"}},
+                                                                         {"snake_case.txt", "snake"},
+                                                                         {".", "dot"}},
                                                                         LegacyArchives::Host::unix));
+    const QList<std::pair<QString, QByteArray>> blanks{
+        {"trailing space ", "trailing"}, {" ", "blank"}, {" lead.txt", "lead"}};
+    for (const auto& [name, data] : blanks) m_tree.writeFile("odd/" + name, data);
+    // A ZIP only unzip reads (7-Zip finds no archive after 4 KiB of zeros), whose comment and names
+    // hold unzip's words: only its own lines are read for them.
+    const QList<std::pair<QString, QByteArray>> words{
+        {"x  incorrect password", "password"}, {"disk full", "full"}, {"x\\y", "backslash"}};
+    QStringList wordNames;
+    for (const auto& [name, data] : words)
+        wordNames << QFileInfo(m_tree.writeFile("words/" + name, data)).fileName();
+    runTool("/usr/bin/zip", QStringList{"-q", m_tree.path("words.zip")} + wordNames, m_tree.path("words"));
+    const QByteArray comment = "incorrect password";
+    QByteArray stub = QByteArray(4096, '\0') + m_tree.readFile("words.zip");
+    stub[stub.size() - 2] = char(comment.size());  // the end record's comment length
+    const QString unzipOnly = m_tree.writeFile("unzip-only.zip", stub + comment);
     m_tree.writeFile("odd/nl\nname", "newline");
     m_tree.writeFile("odd/back\\slash", "backslash");
     m_tree.writeFile("odd/snake_case.txt", "snake");
@@ -71,29 +89,35 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
     const struct {
         QString archive;
         QList<std::pair<QString, QByteArray>> names;
-        ArchiveError nothingExtracted;  // for a name the archive does not hold
+        std::optional<ArchiveError> nothingExtracted;  // for a name the archive does not hold
     } archives[] = {
         {zip,
          {{"a\nb.txt", "newline"},
           {"docs\\readme.txt", "backslash"},
           {"a//b.txt", "doubled"},
-          {"snake_case.txt", "snake"}},
+          {"snake_case.txt", "snake"},
+          {"_", "dot"}},
          notWritten},
         {m_tree.path("odd.7z"),
-         {{"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}},
+         QList<std::pair<QString, QByteArray>>{
+             {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
+             blanks,
          notWritten},
         {m_tree.path("odd.rar"),
-         {{"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}},
+         QList<std::pair<QString, QByteArray>>{
+             {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
+             blanks,
          ArchiveError::noFiles()},  // unrar says so itself
+        {unzipOnly, words, std::nullopt},
     };
     const ArchivePreviewService service;
     for (const auto& [archive, names, nothingExtracted] : archives) {
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);
         for (const auto& [name, data] : names) {
             SCOPED_TRACE((archive + " " + name).toStdString());
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const ArchivePreviewEntry& listed) {
-                return listed.path == name;
-            });
+            const auto row = std::find_if(
+                rows.begin(), rows.end(),
+                [&name = name](const ArchivePreviewEntry& listed) { return listed.path == name; });
             ASSERT_NE(row, rows.end()) << paths(rows).join('|').toStdString();
             EXPECT_EQ(contents(service.extractedPreviewFile(*row, archive, std::nullopt, m_token)), data);
             const QString destination =
@@ -103,13 +127,18 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
             ASSERT_EQ(extracted.size(), 1);
             EXPECT_EQ(contents(extracted.first()), data);
         }
+        if (!nothingExtracted) continue;
         const QString destination = m_tree.path("out/none");
-        EXPECT_EQ(failure([&] {
+        EXPECT_EQ(failure([&, &archive = archive] {
                       service.extractEntries({entry("missing.txt")}, archive, destination, {}, m_token);
                   }),
-                  nothingExtracted);
+                  *nothingExtracted);
         EXPECT_FALSE(QFileInfo::exists(destination)) << "no empty folder is left for a selection of nothing";
     }
+    const QString whole = m_tree.path("out/whole");
+    ArchiveService(ArchiveService::standardExtractors(), nullptr)
+        .extract({unzipOnly}, whole, std::nullopt, ExtractionOptions{}, 1, m_token);
+    EXPECT_EQ(contents(whole + "/unzip-only/x\\y"), "backslash");
 }
 
 // A ZIP only unzip reads, with its warning of a comment cut short: every entry of a selection is written,
