@@ -28,8 +28,12 @@ build: configure
 # Installs velmora, its desktop entry and icon under PREFIX, then refreshes the icon cache. The
 # applications folder's mimeinfo.cache is left alone: where no mimeapps.list names a default, a cache of
 # that folder listing velmora would outrank the system's and make velmora the default of every type it
-# opens. Installing makes velmora able to open them; the settings page makes it the default.
+# opens. Installing makes velmora able to open them; the settings page makes it the default. A cache
+# there (an earlier install wrote one) is refreshed while velmora's entry is out, so it no longer lists it.
+APPLICATIONS = $(PREFIX)/share/applications
 install: build
+	rm -f $(APPLICATIONS)/com.velmora.pro.desktop
+	-[ ! -f $(APPLICATIONS)/mimeinfo.cache ] || update-desktop-database $(APPLICATIONS)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 	-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
 

@@ -1,7 +1,7 @@
 #include "FinderSync.h"
 
-#include "platform/ArchiveKindTable.h"
 #include "platform/ToolText.h"
+#include "platform/ArchiveKindTable.h"
 
 #include <QDBusInterface>
 #include <QDir>
@@ -96,8 +96,7 @@ QString FinderSync::actionUrl(const QString& action, const QStringList& paths) {
     QString url = QStringLiteral("velmora://") + action;
     QChar separator = QLatin1Char('?');
     for (const QString& path : paths) {
-        url += separator + QStringLiteral("path=") +
-               QString::fromLatin1(ToolText::encodedName(path).toPercentEncoding());
+        url += separator + QStringLiteral("path=") + QString::fromLatin1(ToolText::encodedName(path).toPercentEncoding());
         separator = QLatin1Char('&');
     }
     return url;
@@ -119,8 +118,8 @@ std::optional<QString> FinderSync::linkHandler() {
     constexpr int kQueryLimitMs = 10000;
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/velmora")});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/velmora")});
     if (!query.waitForFinished(kQueryLimitMs) || query.exitStatus() != QProcess::NormalExit) {
         query.kill();
         return std::nullopt;

@@ -40,9 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FinderSyncActionUrl, EveryNameComesBackUnchangedThroughVelmorasReader) {
     // A GBK name (not UTF-8) goes as its own bytes.
     const QString gbk = "/tmp/" + ToolText::escapedName("\xD6\xD0\xCE\xC4") + ".zip";
-    const QStringList paths = {"/tmp/with space.zip", "/tmp/中文 文件.7z", "/tmp/%41.zip",
-                               "/tmp/a+b.zip",        "/tmp/a&path=b.zip", "/tmp/x#y.rar",
-                               "/tmp/q?.zip",         "/tmp/100%",         gbk};
+    const QStringList paths = {"/tmp/with space.zip", "/tmp/中文 文件.7z", "/tmp/%41.zip", "/tmp/a+b.zip",
+                               "/tmp/a&path=b.zip",   "/tmp/x#y.rar",      "/tmp/q?.zip",  "/tmp/100%", gbk};
     const QString text = FinderSync::actionUrl("extract", paths);
     EXPECT_TRUE(text.endsWith("path=%2Ftmp%2F%D6%D0%CE%C4.zip")) << text.toStdString();
     EXPECT_TRUE(QUrl(text, QUrl::StrictMode).isValid());
@@ -70,37 +69,35 @@ TEST_P(SelectionTest, ArgumentsThenScriptVariablesThenTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, SelectionTest,
-    testing::Values(
-        SelectionCase{"RelativeAndAbsoluteArguments",
-                      {"a.zip", "../b c.txt", "/x/y"},
-                      {},
-                      {"/work/dir/a.zip", "/work/b c.txt", "/x/y"}},
-        SelectionCase{"ArgumentsWinOverScriptVariables",
-                      {"a.zip"},
-                      {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", "/n/1\n"}},
-                      {"/work/dir/a.zip"}},
-        SelectionCase{"NautilusLines",
-                      {},
-                      {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", "/n/one two\n/n/三.7z\n"},
-                       {"CAJA_SCRIPT_SELECTED_FILE_PATHS", "/c/1\n"}},
-                      {"/n/one two", "/n/三.7z"}},
-        SelectionCase{
-            "CajaWhenNautilusIsEmpty",
-            {},
-            {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", ""}, {"CAJA_SCRIPT_SELECTED_FILE_PATHS", "/c/1\n/c/2"}},
-            {"/c/1", "/c/2"}},
-        SelectionCase{"ScriptFolder",
-                      {},
-                      {{"NAUTILUS_SCRIPT_CURRENT_URI", "file:///home/u/%E6%96%87%20x"}},
-                      {"/home/u/文 x"}},
-        SelectionCase{"RemoteScriptFolderFallsBackToWorkingDirectory",
-                      {},
-                      {{"CAJA_SCRIPT_CURRENT_URI", "sftp://host/home"}},
-                      {"/work/dir"}},
-        SelectionCase{"NothingAtAll", {}, {}, {"/work/dir"}},
-        // After a link to a folder the "/" names the folder.
-        SelectionCase{
-            "TrailingSlashKept", {"linkdir/", "/x//y/", "/"}, {}, {"/work/dir/linkdir/", "/x/y/", "/"}}),
+    testing::Values(SelectionCase{"RelativeAndAbsoluteArguments",
+                                  {"a.zip", "../b c.txt", "/x/y"},
+                                  {},
+                                  {"/work/dir/a.zip", "/work/b c.txt", "/x/y"}},
+                    SelectionCase{"ArgumentsWinOverScriptVariables",
+                                  {"a.zip"},
+                                  {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", "/n/1\n"}},
+                                  {"/work/dir/a.zip"}},
+                    SelectionCase{"NautilusLines",
+                                  {},
+                                  {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", "/n/one two\n/n/三.7z\n"},
+                                   {"CAJA_SCRIPT_SELECTED_FILE_PATHS", "/c/1\n"}},
+                                  {"/n/one two", "/n/三.7z"}},
+                    SelectionCase{"CajaWhenNautilusIsEmpty",
+                                  {},
+                                  {{"NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", ""},
+                                   {"CAJA_SCRIPT_SELECTED_FILE_PATHS", "/c/1\n/c/2"}},
+                                  {"/c/1", "/c/2"}},
+                    SelectionCase{"ScriptFolder",
+                                  {},
+                                  {{"NAUTILUS_SCRIPT_CURRENT_URI", "file:///home/u/%E6%96%87%20x"}},
+                                  {"/home/u/文 x"}},
+                    SelectionCase{"RemoteScriptFolderFallsBackToWorkingDirectory",
+                                  {},
+                                  {{"CAJA_SCRIPT_CURRENT_URI", "sftp://host/home"}},
+                                  {"/work/dir"}},
+                    SelectionCase{"NothingAtAll", {}, {}, {"/work/dir"}},
+                    // After a link to a folder the "/" names the folder.
+                    SelectionCase{"TrailingSlashKept", {"linkdir/", "/x//y/", "/"}, {}, {"/work/dir/linkdir/", "/x/y/", "/"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Runs the real executable with a fake xdg-open first on PATH, and a fake xdg-mime that names a program
@@ -173,9 +170,8 @@ TEST_F(FinderSyncProgramTest, WithoutAProgramForTheLinksTheVelmoraBesideGetsThem
     ASSERT_EQ(run({"extract", QStringLiteral(u"小.zip")}, helper), 0);
     EXPECT_TRUE(m_standardError.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !velmora.recordedRuns().isEmpty(); }, 30000));
-    EXPECT_EQ(
-        velmora.recordedRuns(),
-        QList<QStringList>{{FinderSync::actionUrl("extract", {m_files.path(QStringLiteral(u"小.zip"))})}});
+    EXPECT_EQ(velmora.recordedRuns(),
+              QList<QStringList>{{FinderSync::actionUrl("extract", {m_files.path(QStringLiteral(u"小.zip"))})}});
     EXPECT_TRUE(m_xdgOpen.recordedRuns().isEmpty());
 }
 
