@@ -1,8 +1,21 @@
 #include "support/FakePrograms.h"
 
+#include "core/base/ArchiveFormat.h"
+
 #include <stdexcept>
 
 FakePrograms::FakePrograms() = default;
+
+QByteArray FakePrograms::standIn(const QString& fileName) {
+    using Kind = ArchiveFormat::Kind;
+    const std::optional<Kind> kind = ArchiveFormat::kind(fileName);
+    const QByteArray start = kind == Kind::rar      ? QByteArray("Rar!\x1A\x07\x01\x00", 8)
+                             : kind == Kind::tarGz  ? QByteArray("\x1F\x8B\x08\x00", 4)
+                             : kind == Kind::tarBz2 ? QByteArray("BZh9")
+                             : kind == Kind::tarXz  ? QByteArray("\xFD\x37\x7A\x58\x5A\x00", 6)
+                                                    : QByteArray();
+    return start + "stand-in";
+}
 
 FakeTool FakePrograms::addTool(const QString& name, const QString& body) {
     FakeTool tool(m_tree.root(), name, body);

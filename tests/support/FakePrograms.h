@@ -20,6 +20,10 @@ public:
 
     const ArchivePrograms& programs() const { return m_programs; }
 
+    // What a file for the fake programs to read holds: the first bytes of the kind its name says where
+    // that kind always starts with them (a RAR, a compressed TAR), since velmora goes by those bytes.
+    static QByteArray standIn(const QString& fileName);
+
 private:
     ArchivePrograms::Locator& locator(const QString& name);
 

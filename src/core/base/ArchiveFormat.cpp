@@ -2,6 +2,15 @@
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/SplitArchiveDetector.h"
+#include "platform/ToolText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QHash>
+#include <array>
+#include <cerrno>
+#include <mutex>
 
 namespace ArchiveFormat {
 
@@ -14,7 +23,145 @@ bool endsWithSuffix(const QString& name, std::string_view suffix) {
            name.at(name.size() - qsizetype(suffix.size()) - 1) == QLatin1Char('.');
 }
 
+// Read where it starts; every signature lies within the first 262 bytes.
+constexpr qsizetype kHeadSize = 262;
+
+bool startsWith(QByteArrayView head, std::string_view prefix) {
+    return head.startsWith(QByteArrayView(prefix.data(), qsizetype(prefix.size())));
+}
+
+bool isTarFamily(std::optional<Kind> kind) {
+    return kind == Kind::tar || kind == Kind::tarGz || kind == Kind::tarBz2 || kind == Kind::tarXz;
+}
+
+// A compression layer: its TAR kind where the name says TAR, else the single compressed file's.
+Kind layerKind(std::optional<Kind> named, Kind compoundTar, Kind single) {
+    return isTarFamily(named) ? compoundTar : single;
+}
+
+// The signatures of files already read, each with the file's identity when read: one operation asks
+// for its archive's kind at every step (extractor, programs, decoder), and reading the archive once
+// each time was more opens than the tools' own. Any change to the file (a write moves its ctime) or
+// another file under the name reads it again.
+class RememberedSignatures {
+public:
+    static RememberedSignatures& shared() {
+        static RememberedSignatures signatures;
+        return signatures;
+    }
+
+    std::optional<Signature> find(const QByteArray& path, const struct stat& info) {
+        const std::lock_guard lock(m_mutex);
+        const auto known = m_signatures.constFind(path);
+        if (known == m_signatures.cend() || known->identity != identity(info)) return std::nullopt;
+        return known->signature;
+    }
+
+    void remember(const QByteArray& path, const struct stat& info, Signature signature) {
+        const std::lock_guard lock(m_mutex);
+        if (m_signatures.size() >= kLimit) m_signatures.clear();
+        m_signatures.insert(path, {identity(info), signature});
+    }
+
+private:
+    static constexpr qsizetype kLimit = 256;
+    using Identity = std::array<qint64, 7>;
+    struct Entry {
+        Identity identity;
+        Signature signature;
+    };
+
+    static Identity identity(const struct stat& info) {
+        return {qint64(info.st_dev),         qint64(info.st_ino),          qint64(info.st_size),
+                qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
+                qint64(info.st_ctim.tv_nsec)};
+    }
+
+    std::mutex m_mutex;
+    QHash<QByteArray, Entry> m_signatures;
+};
+
 }  // namespace
+
+Signature signature(QByteArrayView head) {
+    using namespace std::string_view_literals;
+    // The long signatures first: a short one (gzip's two bytes) may begin a TAR's first name.
+    if (startsWith(head, "7z\xBC\xAF\x27\x1C"sv)) return Signature::sevenZip;
+    if (startsWith(head, "Rar!\x1A\x07\x00"sv) || startsWith(head, "Rar!\x1A\x07\x01\x00"sv))
+        return Signature::rar;
+    if (startsWith(head, "\xFD\x37\x7A\x58\x5A\x00"sv)) return Signature::xz;
+    if (startsWith(head, "\x28\xB5\x2F\xFD"sv)) return Signature::zstd;
+    // An empty or spanned ZIP begins with its end record or its split marker.
+    if (startsWith(head, "PK\x03\x04"sv) || startsWith(head, "PK\x05\x06"sv) ||
+        startsWith(head, "PK\x07\x08"sv))
+        return Signature::zip;
+    if (head.size() >= 262 && head.sliced(257, 5) == QByteArrayView("ustar")) return Signature::tar;
+    if (startsWith(head, "\x1F\x8B"sv)) return Signature::gzip;
+    if (head.size() >= 4 && startsWith(head, "BZh"sv) && head.at(3) >= '1' && head.at(3) <= '9')
+        return Signature::bzip2;
+    return Signature::none;
+}
+
+std::optional<Signature> fileSignature(const QString& fileURL) {
+    const QByteArray path = ToolText::encodedName(fileURL);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (const std::optional<Signature> known = RememberedSignatures::shared().find(path, info)) return known;
+    // Not blocking: a named pipe put in the file's place since must not stop the caller.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return std::nullopt;
+    char head[kHeadSize];
+    qsizetype length = 0;
+    bool read = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    while (read && length < kHeadSize) {
+        const ssize_t got = ::read(descriptor, head + length, size_t(kHeadSize - length));
+        if (got < 0 && errno == EINTR) continue;
+        read = got >= 0;
+        if (got <= 0) break;
+        length += got;
+    }
+    ::close(descriptor);
+    if (!read) return std::nullopt;
+    const Signature found = signature(QByteArrayView(head, length));
+    RememberedSignatures::shared().remember(path, info, found);
+    return found;
+}
+
+std::optional<Kind> kindOf(Signature found, std::optional<Kind> named) {
+    if (named == Kind::dmg || named == Kind::iso) return named;
+    switch (found) {
+        case Signature::zip:
+            return named == Kind::zipx ? Kind::zipx : Kind::zip;
+        case Signature::sevenZip:
+            return Kind::sevenZip;
+        case Signature::rar:
+            return Kind::rar;
+        case Signature::tar:
+            return Kind::tar;
+        case Signature::gzip:
+            return layerKind(named, Kind::tarGz, Kind::gz);
+        case Signature::bzip2:
+            return layerKind(named, Kind::tarBz2, Kind::bz2);
+        case Signature::xz:
+            return layerKind(named, Kind::tarXz, Kind::xz);
+        case Signature::zstd:
+            // No kind of its own: a compressed name's way reads it, its decoder chosen by the bytes.
+            if (isTarFamily(named) || named == Kind::gz || named == Kind::bz2 || named == Kind::xz)
+                return named;
+            return std::nullopt;
+        case Signature::none:
+            break;
+    }
+    if (named == Kind::rar) return std::nullopt;
+    return isTarFamily(named) ? Kind::tar : named;
+}
+
+std::optional<Kind> readKind(const QString& fileURL) {
+    const std::optional<Kind> named = kind(fileURL);
+    if (!named) return kindOrSetKind(fileURL);
+    const std::optional<Signature> found = fileSignature(fileURL);
+    return found ? kindOf(*found, named) : named;
+}
 
 std::optional<Kind> kind(const QString& fileURL) {
     const QString name = FileNameHelper::lastPathComponent(fileURL).toLower();
@@ -52,7 +199,7 @@ std::optional<Kind> kindOrSetKind(const QString& fileURL) {
 bool isArchive(const QString& fileURL) { return kindOrSetKind(fileURL).has_value(); }
 
 std::optional<Family> family(const QString& fileURL) {
-    const std::optional<Kind> opensAs = kindOrSetKind(fileURL);
+    const std::optional<Kind> opensAs = readKind(fileURL);
     if (!opensAs) return std::nullopt;
     return ArchiveKindTable::row(*opensAs).family;
 }

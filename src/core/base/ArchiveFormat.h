@@ -2,11 +2,13 @@
 
 #include "platform/ArchiveKindTable.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
-// The archive kinds velmora opens, recognised from the file name alone by the one table of kinds, and
-// the rules of that table's row.
+// The archive kinds velmora opens, recognised by the one table of kinds, and the rules of that table's
+// row. Choosing, labelling and accepting files goes by the name alone (kind, kindOrSetKind); listing and
+// extraction read the file as its first bytes say (readKind).
 // Numbered volumes (a.7z.001, a.z01, a.r00) are not kinds; SplitArchiveDetector recognises those.
 namespace ArchiveFormat {
 
@@ -24,7 +26,29 @@ std::optional<Kind> kindOrSetKind(const QString& fileURL);
 // list of archives (dropped, handed over, opened from outside) is chosen by this one rule.
 bool isArchive(const QString& fileURL);
 
-// The family of kindOrSetKind: which extractor opens the file.
+// What a file's first bytes say it is; none where they say nothing known (too few of them too).
+enum class Signature { none, gzip, bzip2, xz, zstd, tar, zip, sevenZip, rar };
+
+// The signature at the start of head: its first 262 bytes hold every one (TAR's "ustar" at 257).
+Signature signature(QByteArrayView head);
+
+// The signature of the file's first bytes; nothing for a file that is not a regular one or cannot be read
+// (gone, or not the user's to read), which its tool then names.
+std::optional<Signature> fileSignature(const QString& fileURL);
+
+// The kind a file whose name says named and whose first bytes say found is read as. The bytes decide:
+// a plain TAR kept its .tar.gz name when a browser unpacked the gzip layer, a ZIP may be called .rar.
+// The name counts where they say nothing: disk images (whose own marks lie deeper, and whose blocks may
+// begin with bzip2's), a TAR from before "ustar", a ZIP behind a stub. A RAR always begins with its
+// signature: a ".rar" without one (empty, junk) is no archive.
+std::optional<Kind> kindOf(Signature found, std::optional<Kind> named);
+
+// The one kind listing and extraction both read a file as: kindOf its first bytes and its name, the name
+// alone where the file cannot be read. A numbered volume without a kind of its own (a.7z.002: only the first
+// holds a signature) is its set's (kindOrSetKind).
+std::optional<Kind> readKind(const QString& fileURL);
+
+// The family of readKind: which extractor opens the file.
 std::optional<Family> family(const QString& fileURL);
 
 // Whether velmora adds to and deletes from the archive in place (its kind's own; a volume never).

@@ -153,7 +153,7 @@ QList<ArchivePreviewEntry> PreviewListingService::previewEntries(const QString& 
 
 std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntriesIfAvailable(
     const QString& archiveURL) const {
-    if (ArchiveFormat::kind(archiveURL) != ArchiveFormat::Kind::zip) return std::nullopt;
+    if (ArchiveFormat::readKind(archiveURL) != ArchiveFormat::Kind::zip) return std::nullopt;
     ZipDirectoryReading directory(archiveURL);
     PreviewListing listing;
     try {
@@ -176,7 +176,7 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
                                                                  const std::optional<QString>& password,
                                                                  const QStringList& echoedNames,
                                                                  const CancellationToken& token) const {
-    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::kindOrSetKind(archiveURL);
+    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(archiveURL);
     QList<ArchivePreviewEntry> entries;
     // Read once, by the first step that asks: the ZIP reader, unzip's legacy names or the "\" rule.
     ZipDirectoryReading directory(archiveURL);

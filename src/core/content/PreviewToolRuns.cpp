@@ -27,7 +27,11 @@ ArchiveError unsafePath(const QString& path, Action action) {
 QString openedArchive(const QString& archiveURL) {
     if (!ArchiveFormat::kindOrSetKind(archiveURL))
         throw ArchiveError::unsupportedFormat(QFileInfo(archiveURL).suffix());
-    return ArchiveVolumes::openingVolume(archiveURL);
+    const QString opened = ArchiveVolumes::openingVolume(archiveURL);
+    // A name that promised an archive over bytes that hold none (an empty ".rar").
+    if (!ArchiveFormat::readKind(opened))
+        throw ArchiveError::unsupportedFormat(QFileInfo(archiveURL).suffix());
+    return opened;
 }
 
 QString safeRelativePath(const QString& path, Action action) {

@@ -14,7 +14,7 @@ class ArchiveExtractor {
 public:
     virtual ~ArchiveExtractor() = default;
 
-    // Looks only at the name, never at the file: the kind it opens as (ArchiveFormat::kindOrSetKind).
+    // The kind the file is read as (ArchiveFormat::readKind: its first bytes, else its name).
     virtual bool canHandle(const QString& fileURL) const = 0;
 
     virtual int extract(const QString& fileURL, const QString& destinationURL,

@@ -252,11 +252,14 @@ QStringList extractArguments(const QString& archive, const QString& destination,
 
 QStringList decompressor(const QString& archive, const QString& sevenZip) {
     static const QRegularExpression plainPath(QStringLiteral("^[A-Za-z0-9/._+@-]+$"));
-    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::kind(archive);
-    const char* type = kind == ArchiveFormat::Kind::tarGz    ? "gzip"
-                       : kind == ArchiveFormat::Kind::tarBz2 ? "bzip2"
-                       : kind == ArchiveFormat::Kind::tarXz  ? "xz"
-                                                             : nullptr;
+    // The layer the bytes show, whatever the name says: a plain TAR may keep its .tar.gz name.
+    const ArchiveFormat::Signature layer =
+        ArchiveFormat::fileSignature(archive).value_or(ArchiveFormat::Signature::none);
+    const char* type = layer == ArchiveFormat::Signature::gzip    ? "gzip"
+                       : layer == ArchiveFormat::Signature::bzip2 ? "bzip2"
+                       : layer == ArchiveFormat::Signature::xz    ? "xz"
+                       : layer == ArchiveFormat::Signature::zstd  ? "zstd"
+                                                                  : nullptr;
     if (!type || !plainPath.match(sevenZip).hasMatch()) return {};
     return {QStringLiteral("--use-compress-program=%1 e -si -so -t%2 -bd -- *")
                 .arg(sevenZip, QLatin1String(type))};

@@ -169,7 +169,8 @@ QStringList extractArguments(const QString& archive, const QString& destination,
 // --use-compress-program: the compression layer of a compressed TAR decoded by 7-Zip (sevenZip) into
 // tar's pipe, faster than gzip, bzip2 and xz decode it, and with no copy of the TAR inside. GNU tar
 // splits the command into words (no shell) and adds "-d", which after "--" is one more name for the one
-// item. Nothing for an archive of another kind, or for a program path that tar would split or expand.
+// item. The layer is the one the first bytes show (gzip, bzip2, xz or zstd); nothing for a file that shows
+// none (a plain TAR, whatever its name), or for a program path that tar would split or expand.
 QStringList decompressor(const QString& archive, const QString& sevenZip);
 }  // namespace Tar
 

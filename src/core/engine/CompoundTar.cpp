@@ -16,7 +16,7 @@ namespace CompoundTar {
 
 bool isCompoundTar(const QString& fileURL) {
     using Kind = ArchiveFormat::Kind;
-    const std::optional<Kind> kind = ArchiveFormat::kind(fileURL);
+    const std::optional<Kind> kind = ArchiveFormat::readKind(fileURL);
     return kind == Kind::tarGz || kind == Kind::tarBz2 || kind == Kind::tarXz;
 }
 

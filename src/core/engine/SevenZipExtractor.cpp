@@ -22,7 +22,7 @@ int SevenZipExtractor::extract(const QString& fileURL, const QString& destinatio
     ExtractionSteps::requireItem(fileURL);
     ExtractionStaging staging(destinationURL);
     const bool tar =
-        CompoundTar::isCompoundTar(fileURL) || ArchiveFormat::kind(fileURL) == ArchiveFormat::Kind::tar;
+        CompoundTar::isCompoundTar(fileURL) || ArchiveFormat::readKind(fileURL) == ArchiveFormat::Kind::tar;
     try {
         extractInto(fileURL, staging.path(), password, threadCount, token);
     } catch (const ArchiveError& error) {

@@ -347,10 +347,10 @@ std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStr
     const bool tar = ranBy(result, ToolProgram::tar);
     // A method the tool lacks explains whatever else it said of the entry: its one line names it.
     if (unrar && unrarLacksMethod(text)) return std::nullopt;
-    // A set of numbered pieces that ends early lacks the piece after its last one.
+    // A set of numbered pieces that ends early lacks the piece after its last one, or is damaged.
     if (sevenZip && says(lowered, SevenZipWords::kUnexpectedEndWords)) {
-        if (const std::optional<QString> next = ArchiveVolumes::volumeAfterLast(echoedNames.value(0)))
-            return ArchiveError::missingVolume(*next);
+        if (std::optional<ArchiveError> early = ArchiveVolumes::endedEarly(echoedNames.value(0)))
+            return early;
     }
     // An item the tool was refused is named with what it could not do; other words of a refusal only say so.
     // An archive the user may not read cannot be opened either ("Cannot open the file as archive", then

@@ -75,11 +75,10 @@ QList<Program> kindOrder(ArchiveFormat::Kind kind, bool hasPassword) {
 }  // namespace
 
 QList<Program> order(const QString& fileURL, bool hasPassword) {
-    // A RAR volume opens as RAR; the other numbered pieces have no kind of their own.
-    const std::optional<ArchiveFormat::Kind> kind =
-        ArchiveFormat::kindOrSetKind(fileURL) == ArchiveFormat::Kind::rar ? ArchiveFormat::Kind::rar
-                                                                          : ArchiveFormat::kind(fileURL);
-    if (!kind) return {Program::sevenZip};
+    // A RAR volume opens as RAR; the other numbered pieces only 7-Zip joins.
+    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(fileURL);
+    if (!kind || (!ArchiveFormat::kind(fileURL) && kind != ArchiveFormat::Kind::rar))
+        return {Program::sevenZip};
     return kindOrder(*kind, hasPassword);
 }
 

@@ -24,8 +24,8 @@ using Program = ToolProgram;
 // The programs of the archive's kind, in its row's order (ArchiveKindTable: RAR unrar then 7-Zip, ZIP
 // 7-Zip, the ZIP reader, then Info-ZIP, ZIPX 7-Zip then Info-ZIP with a password only, TAR and
 // compressed TAR GNU tar then 7-Zip, every other kind 7-Zip alone). A RAR volume of either scheme opens
-// as RAR (ArchiveFormat::kindOrSetKind); the other numbered pieces (a.7z.001, a.zip.001, a.z01) only
-// 7-Zip joins, so 7-Zip alone.
+// as RAR; the other numbered pieces (a.7z.001, a.zip.001, a.z01) only 7-Zip joins, so 7-Zip alone. The
+// kind is the one listing and extraction read the file as (ArchiveFormat::readKind).
 QList<Program> order(const QString& fileURL, bool hasPassword);
 
 // What each program does in one step, asked through its driver (ArchiveDriver); a program whose driver

@@ -54,6 +54,61 @@ TEST(ArchiveFormat, VolumesOpenAsTheirSetsKind) {
     }
 }
 
+// What the first bytes say; a TAR's first name may begin like a short signature.
+TEST(ArchiveFormat, SignatureFromTheFirstBytes) {
+    using Signature = ArchiveFormat::Signature;
+    const auto tarNamed = [](const QByteArray& name) {
+        QByteArray header = name.leftJustified(512, '\0');
+        header.replace(257, 5, "ustar");
+        return header;
+    };
+    const std::pair<QByteArray, Signature> cases[] = {
+        {QByteArray("\x1F\x8B\x08\x00", 4), Signature::gzip},
+        {"BZh91AY&SY", Signature::bzip2},
+        {"BZhx", Signature::none},
+        {QByteArray("\xFD\x37\x7A\x58\x5A\x00\x00", 7), Signature::xz},
+        {QByteArray("\x28\xB5\x2F\xFD\x00", 5), Signature::zstd},
+        {tarNamed("a.txt"), Signature::tar},
+        {tarNamed("BZh9.txt"), Signature::tar},
+        {tarNamed("\x1F\x8B"), Signature::tar},
+        {tarNamed("a.txt").left(261), Signature::none},
+        {QByteArray("PK\x03\x04\x14", 5), Signature::zip},
+        {QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), Signature::zip},
+        {QByteArray("PK\x07\x08PK\x03\x04", 8), Signature::zip},
+        {QByteArray("7z\xBC\xAF\x27\x1C\x00\x04", 8), Signature::sevenZip},
+        {QByteArray("Rar!\x1A\x07\x00", 7), Signature::rar},
+        {QByteArray("Rar!\x1A\x07\x01\x00", 8), Signature::rar},
+        {"Rar!", Signature::none},
+        {"", Signature::none},
+    };
+    for (const auto& [head, expected] : cases)
+        EXPECT_EQ(ArchiveFormat::signature(head), expected) << head.toHex().toStdString();
+}
+
+// The bytes decide over the name; the name counts where they say nothing.
+TEST(ArchiveFormat, KindFromTheBytesThenTheName) {
+    using Signature = ArchiveFormat::Signature;
+    const struct {
+        Signature found;
+        std::optional<Kind> named;
+        std::optional<Kind> expected;
+    } cases[] = {
+        {Signature::tar, Kind::tarGz, Kind::tar},      {Signature::tar, Kind::tarXz, Kind::tar},
+        {Signature::gzip, Kind::tarGz, Kind::tarGz},   {Signature::gzip, Kind::tar, Kind::tarGz},
+        {Signature::bzip2, Kind::tarGz, Kind::tarBz2}, {Signature::xz, Kind::tarBz2, Kind::tarXz},
+        {Signature::gzip, Kind::rar, Kind::gz},        {Signature::zstd, Kind::tarGz, Kind::tarGz},
+        {Signature::zstd, Kind::rar, std::nullopt},    {Signature::zip, Kind::rar, Kind::zip},
+        {Signature::zip, Kind::zipx, Kind::zipx},      {Signature::sevenZip, Kind::rar, Kind::sevenZip},
+        {Signature::rar, Kind::zip, Kind::rar},        {Signature::none, Kind::rar, std::nullopt},
+        {Signature::none, Kind::zip, Kind::zip},       {Signature::none, Kind::sevenZip, Kind::sevenZip},
+        {Signature::none, Kind::tarBz2, Kind::tar},    {Signature::bzip2, Kind::dmg, Kind::dmg},
+        {Signature::zip, Kind::iso, Kind::iso},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArchiveFormat::kindOf(c.found, c.named), c.expected)
+            << int(c.found) << " " << int(*c.named);
+}
+
 TEST(ArchiveFormat, DisplayNames) {
     const std::pair<Kind, QString> cases[] = {
         {Kind::zip, "ZIP"}, {Kind::zipx, "ZIPX"},    {Kind::sevenZip, "7Z"},    {Kind::rar, "RAR"},

@@ -302,7 +302,7 @@ TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     const ArchivePreviewService bothTools(m_programs.programs());
     m_programs.remove("7zz");
     const ArchivePreviewService service(m_programs.programs());
-    const QString archive = m_tree.writeFile("s.rar", "x");
+    const QString archive = m_tree.writeFile("s.rar", FakePrograms::standIn("s.rar"));
     EXPECT_EQ(contents(preview(service, "a.txt", archive)), "found");
     const QList<QStringList> runs = rar.recordedRuns();
     ASSERT_EQ(runs.size(), 2) << "the extraction, then the listing of its links";

@@ -43,6 +43,18 @@ TEST_F(ArchivePreviewListingTest, RealArchivesThroughTheTools) {
     // A compressed TAR lists the files inside its TAR, not the TAR itself.
     runTool("/usr/bin/tar", {"-czf", m_tree.path("s.tar.gz"), "--", "a.txt", "docs"}, m_sample);
     EXPECT_EQ(listedPaths(m_tree.path("s.tar.gz")), QStringList({"a.txt", "docs/", "docs/r.txt"}));
+    // The first bytes decide over the name: a plain TAR that kept its compressed name, a ZIP and a 7Z
+    // called .rar.
+    runTool("/usr/bin/tar", {"-cf", m_tree.path("plain.tar"), "--", "a.txt", "docs"}, m_sample);
+    for (const char* name : {"p.tar.gz", "p.tar.bz2", "p.tar.xz", "p.tgz"}) {
+        ASSERT_TRUE(QFile::copy(m_tree.path("plain.tar"), m_tree.path(name)));
+        EXPECT_EQ(listedPaths(m_tree.path(name)), QStringList({"a.txt", "docs/", "docs/r.txt"})) << name;
+    }
+    for (const char* archive : {"s.zip", "s.7z"}) {
+        const QString named = m_tree.path(archive + QStringLiteral(".rar"));
+        ASSERT_TRUE(QFile::copy(m_tree.path(archive), named));
+        EXPECT_EQ(listedPaths(named), kSamplePaths) << archive;
+    }
 
     // Volumes are listed whole from the first one.
     addSampleFile("noise.bin", QUuid::createUuid().toByteArray().repeated(8000));
@@ -204,7 +216,8 @@ TEST_F(ArchivePreviewListingTest, ZipUnreadableByTheReaderFallsToUnzip) {
 
 // However many steps ask about a ZIP's directory (the reader, the legacy names of unzip's rows, the rule
 // that "\" separates folders), a listing or an extraction reads it once; a listing whose rows hold no
-// "\" leaves it to the tool that listed them. Counted as opens by velmora and the tools together.
+// "\" leaves it to the tool that listed them. Counted as opens by velmora and the tools together; the
+// first step on each archive also reads its first bytes for its kind, once while the file is unchanged.
 TEST_F(ArchivePreviewListingTest, EachListingAndExtractionReadsTheArchiveOnce) {
     QList<LegacyArchives::Item> items;
     for (int index = 0; index < 2000; ++index)
@@ -247,12 +260,12 @@ TEST_F(ArchivePreviewListingTest, EachListingAndExtractionReadsTheArchiveOnce) {
         int opens;
         std::optional<QStringList> rows;  // nothing: only counted
     } cases[] = {
-        {"quick listing", many, fast(tools, many), 1, manyRows},
+        {"quick listing", many, fast(tools, many), 2, manyRows},
         {"7-Zip's listing", many, listing(tools, many), 1, manyRows},
         {"the reader's listing", many, listing(readerOnly, many), 1, manyRows},
-        {"unzip's listing after the reader's", garbled, listing(readerOnly, garbled), 2,
+        {"unzip's listing after the reader's", garbled, listing(readerOnly, garbled), 3,
          QStringList{"a??b.txt"}},
-        {"quick listing with \\", windows, fast(tools, windows), 1, windowsRows},
+        {"quick listing with \\", windows, fast(tools, windows), 2, windowsRows},
         {"7-Zip's listing with \\", windows, listing(tools, windows), 2, windowsRows},
         {"the reader's listing with \\", windows, listing(readerOnly, windows), 1, windowsRows},
         {"extraction by 7-Zip", windows, extract(extraction, windows), 2,
@@ -315,7 +328,7 @@ TEST_F(ArchivePreviewListingTest, RarWithoutRarExtractorUsesThePlainSevenZipList
         "printf '%s\\n' 'Listing archive: s.rar' '" +
             rule + "' '2024-01-01 00:00:00 D....            0            0  docs' '" + rule + "'");
     m_programs.remove("unrar");
-    const QString archive = m_tree.writeFile("s.rar", "not really");
+    const QString archive = m_tree.writeFile("s.rar", FakePrograms::standIn("s.rar"));
     EXPECT_EQ(paths(list(ArchivePreviewService(m_programs.programs()), archive)), QStringList({"docs/"}));
     EXPECT_EQ(sevenZip.recordedRuns().last(), QStringList({"l", "-spd", "--", archive}));
 }
@@ -328,7 +341,7 @@ TEST_F(ArchivePreviewListingTest, ListingFollowsTheProgramOrder) {
         m_programs.addTool("7zz", "echo 'ERROR: s : Cannot open the file as [zip] archive' >&2; exit 2");
     const FakeTool unrar = m_programs.addTool("unrar", "exit 0");
     const ArchivePreviewService service(m_programs.programs());
-    EXPECT_TRUE(list(service, m_tree.writeFile("s.rar", "read by unrar only")).isEmpty());
+    EXPECT_TRUE(list(service, m_tree.writeFile("s.rar", FakePrograms::standIn("s.rar"))).isEmpty());
     EXPECT_EQ(unrar.recordedRuns().size(), 1);
     EXPECT_TRUE(sevenZip.recordedRuns().isEmpty());
     EXPECT_EQ(sorted(paths(list(service, zip))), kSamplePaths);
@@ -340,6 +353,11 @@ TEST_F(ArchivePreviewListingTest, RefusalsAndMissingTools) {
     const ArchivePreviewService service(m_programs.programs());
     EXPECT_EQ(failureKind(service, m_tree.path("missing.zip")), ArchiveError::Kind::fileNotFound);
     EXPECT_EQ(failureKind(service, m_tree.writeFile("notes.txt", "x")),
+              ArchiveError::Kind::unsupportedFormat);
+    // A name that promises a RAR over bytes that hold none.
+    EXPECT_EQ(failure([&] { list(service, m_tree.writeFile("empty.rar", "")); }),
+              ArchiveError::unsupportedFormat("rar"));
+    EXPECT_EQ(failureKind(service, m_tree.writeFile("junk.rar", "junk")),
               ArchiveError::Kind::unsupportedFormat);
     // A volume is no unknown format: it wants the program that opens its set.
     EXPECT_EQ(failureKind(service, sevenZipArchive("v.7z", {"-v100k"}) + ".001"),

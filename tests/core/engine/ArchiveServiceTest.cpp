@@ -267,7 +267,8 @@ TEST_F(ArchiveServiceTest, DamagedArchivesNamedAfterPasswordsAreNotPasswordProbl
     } cases[] = {
         {"wrong password.zip", ArchiveError::Kind::corruptedArchive},
         {"wrong password.7z", ArchiveError::Kind::corruptedArchive},
-        {"wrong password.rar", ArchiveError::Kind::corruptedArchive},
+        // No tool reads a .rar without a RAR's signature.
+        {"wrong password.rar", ArchiveError::Kind::unsupportedFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

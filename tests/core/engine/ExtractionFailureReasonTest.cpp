@@ -143,6 +143,19 @@ protected:
         return m_tree.path(name + ".001");
     }
 
+    // A whole set like cutSet's whose volume `volume` is then cut to `size` bytes; its first.
+    QString cutVolume(const QString& name, int volume, qint64 size) {
+        make("7zz", {"a", "-mx=0", "-v100k", "../" + name, "data.bin"});
+        EXPECT_TRUE(QFile::resize(
+            m_tree.path(name + QStringLiteral(".%1").arg(volume, 3, 10, QLatin1Char('0'))), size));
+        return m_tree.path(name + ".001");
+    }
+
+    QString renamed(const QString& made, const QString& name) {
+        EXPECT_TRUE(QFile::rename(made, m_tree.path(name)));
+        return m_tree.path(name);
+    }
+
     // A ZIP of one entry, with value in the 16-bit field at centralOffset of its central header and at
     // localOffset of the file (when not negative).
     QString zipOf(const QByteArray& entry, int centralOffset = 0, quint16 value = 0, int localOffset = -1) {
@@ -273,6 +286,48 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
              return m_tree.path("set.part1.rar");
          },
          std::nullopt, QStringLiteral(u"缺少分卷：set.part2.rar")},
+        // A set whose volumes are all there is damaged, the short one named where the sizes show it:
+        // 7-Zip writes every volume but the last at one size.
+        {"a 7z set whose second volume is empty", [&] { return cutVolume("e2.7z", 2, 0); }, std::nullopt,
+         QStringLiteral(u"压缩包已损坏：分卷“e2.7z.002”不完整。")},
+        {"a 7z set whose second volume is cut short", [&] { return cutVolume("c2.7z", 2, 50000); },
+         std::nullopt, QStringLiteral(u"压缩包已损坏：分卷“c2.7z.002”不完整。")},
+        {"a 7z set whose last volume is cut short", [&] { return cutVolume("c3.7z", 3, 100); }, std::nullopt,
+         damaged},
+        {"a set of empty volumes",
+         [&] {
+             for (const char* volume : {"y.7z.001", "y.7z.002", "y.7z.003"}) m_tree.writeFile(volume, "");
+             return m_tree.path("y.7z.001");
+         },
+         std::nullopt, QStringLiteral(u"压缩包中没有可解压的文件。")},
+        {"a missing volume named as the set spells it",
+         [&] {
+             make("rar", {"a", "-inul", "-m0", "-v100k", "../Big-Set.rar", "data.bin"});
+             QFile::remove(m_tree.path("Big-Set.part1.rar"));
+             return m_tree.path("Big-Set.part2.rar");
+         },
+         std::nullopt, QStringLiteral(u"缺少分卷：Big-Set.part1.rar")},
+        // The first bytes decide over the name: a TAR that kept its gzip name, a ZIP and a 7Z called .rar
+        // extract; a .rar that holds no archive is refused.
+        {"a tar named .tgz",
+         [&] {
+             return renamed(make("tar", {"-cf", "../plain.tar", "note.txt"}), "plain.tgz");
+         },
+         std::nullopt, "no failure"},
+        {"a zip named .rar",
+         [&] {
+             return renamed(make("zip", {"-q", "../z.zip", "note.txt"}), "z.rar");
+         },
+         std::nullopt, "no failure"},
+        {"a 7z named .rar",
+         [&] {
+             return renamed(make("7zz", {"a", "../s.7z", "note.txt"}), "s.rar");
+         },
+         std::nullopt, "no failure"},
+        {"an empty .rar", [&] { return m_tree.writeFile("empty.rar", ""); }, std::nullopt,
+         QStringLiteral(u"暂不支持 .rar 格式。")},
+        {"junk named .rar", [&] { return m_tree.writeFile("junk.rar", "junk\n"); }, std::nullopt,
+         QStringLiteral(u"暂不支持 .rar 格式。")},
         // A method neither 7-Zip nor unzip has (7, "tokenize"): unzip, the last to try, names the entry.
         {"a method no tool has", [&] { return zipOf("README", 10, 7, 8); }, std::nullopt,
          QStringLiteral(u"解压失败：7-Zip 解压工具返回错误（无法解压“README”：不支持它的压缩方法）。")},

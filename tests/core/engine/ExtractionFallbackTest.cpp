@@ -133,7 +133,8 @@ TEST_F(ExtractionFallbackTest, EachKindTriesItsProgramsInOrderUntilOneDecides) {
                          .toStdString());
         FakePrograms programs;
         install(programs, c.sevenZip, c.unrar, c.unzip);
-        const QString archive = m_tree.writeFile(QString::fromUtf8(c.archive), "stand-in");
+        const QString archive =
+            m_tree.writeFile(QString::fromUtf8(c.archive), FakePrograms::standIn(c.archive));
         const ArchiveService service(ArchiveService::standardExtractors(programs.programs()), nullptr);
         EXPECT_EQ(thrownArchiveError([&] {
                       service.extract({archive}, m_tree.path(QStringLiteral("out")), c.password,
@@ -161,7 +162,7 @@ TEST_F(ExtractionFallbackTest, ADestinationFailureEndsTheRunAtOnce) {
         install(programs, kSucceeds, kMissing, kMissing);
         programs.addTool("tar",
                          QStringLiteral("echo tar >> '%1'\necho \"%2\" >&2; exit 2").arg(log(), c.line));
-        const QString archive = m_tree.writeFile("big.tar.gz", "stand-in");
+        const QString archive = m_tree.writeFile("big.tar.gz", FakePrograms::standIn("big.tar.gz"));
         const ArchiveService service(ArchiveService::standardExtractors(programs.programs()), nullptr);
         const std::optional<ArchiveError> error = thrownArchiveError([&] {
             service.extract({archive}, m_tree.path(QStringLiteral("out")), std::nullopt, ExtractionOptions{},
@@ -193,7 +194,8 @@ TEST_F(ExtractionFallbackTest, PasswordProbeAsksTheProgramThatWouldExtract) {
             QStringLiteral("%1 7zz[%2] unrar[%3]").arg(c.archive, c.sevenZip, c.unrar).toStdString());
         FakePrograms programs;
         install(programs, c.sevenZip, c.unrar, kMissing);
-        const QString archive = m_tree.writeFile(QString::fromUtf8(c.archive), "stand-in");
+        const QString archive =
+            m_tree.writeFile(QString::fromUtf8(c.archive), FakePrograms::standIn(c.archive));
         EXPECT_EQ(ArchivePasswordProbe::firstOpeningPassword(archive, {"", "wrong", "right"}, {},
                                                              programs.programs()),
                   c.found);

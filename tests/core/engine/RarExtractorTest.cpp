@@ -134,7 +134,7 @@ TEST_F(RarExtractorTest, Rar4WrongPasswordIsAPasswordProblem) {
 
 TEST_F(RarExtractorTest, ArgumentsAndFailureTexts) {
     FakePrograms programs;
-    const QString archive = m_tree.writeFile(QStringLiteral("a.rar"), "Rar!");
+    const QString archive = m_tree.writeFile(QStringLiteral("a.rar"), FakePrograms::standIn("a.rar"));
     const QString destination = m_tree.path(QStringLiteral("out"));
     const struct {
         const char* body;
@@ -203,7 +203,7 @@ TEST_F(RarWildcardPathTest, ExtractsOnlyTheArchiveNamed) {
 
 TEST_F(RarWildcardPathTest, AliasLinksTheArchiveAndGoesHoweverTheRunEnds) {
     FakePrograms programs;
-    const QString archive = m_tree.writeFile(QStringLiteral("a?.rar"), "Rar!");
+    const QString archive = m_tree.writeFile(QStringLiteral("a?.rar"), FakePrograms::standIn("a.rar"));
     const QString seen = m_tree.path(QStringLiteral("seen"));
     const QString destination = m_tree.path(QStringLiteral("out"));
     const auto extract = [&](const CancellationToken& token) {

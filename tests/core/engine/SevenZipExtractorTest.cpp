@@ -86,7 +86,8 @@ TEST_F(SevenZipExtractorTest, CompoundTarPasswordGoesToTheFirstPassOnly) {
     FakePrograms programs;
     programs.remove(QStringLiteral("tar"));  // the inner TAR then goes to 7-Zip, whose runs are recorded
     const FakeTool fake = programs.addTool(QStringLiteral("7zz"), kFirstPassWritesTar);
-    const QString archive = m_tree.writeFile(QStringLiteral("backup.tgz"), "gz");
+    const QString archive =
+        m_tree.writeFile(QStringLiteral("backup.tgz"), FakePrograms::standIn("backup.tgz"));
     const QString destination = m_tree.path(QStringLiteral("out"));
     makeExtractor(programs.programs()).extract(archive, destination, QStringLiteral("pw"), 3, {});
 
@@ -107,7 +108,8 @@ TEST_F(SevenZipExtractorTest, CompoundTarWithoutInnerTarFailsAndCleansUp) {
     FakePrograms programs;
     programs.remove(QStringLiteral("tar"));  // 7-Zip's way: the layer unpacked first
     programs.addTool(QStringLiteral("7zz"), QStringLiteral("exit 0"));
-    const QString archive = m_tree.writeFile(QStringLiteral("backup.tar.bz2"), "bz");
+    const QString archive =
+        m_tree.writeFile(QStringLiteral("backup.tar.bz2"), FakePrograms::standIn("backup.tar.bz2"));
     EXPECT_EQ(
         thrownMessage([&] {
             makeExtractor(programs.programs()).extract(archive, m_tree.path("out"), std::nullopt, 1, {});
