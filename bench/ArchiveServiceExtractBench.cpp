@@ -1,6 +1,7 @@
 // ArchiveService::extract of one large 7Z against the same 7zz x command started directly, and of a
-// .tar.gz of the same files against tar -xzf, in the same run. Prints the median of several alternating
-// runs of each and their ratio.
+// .tar.gz of the same files against tar -xzf, in the same run; then a .tar.gz of 100,000 small files
+// against tar -xzf, where what velmora does per file after the tool shows. Prints the median of several
+// alternating runs of each and their ratio.
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
@@ -30,6 +31,8 @@ constexpr qint64 kRandomBytes = 230 * kMiB;
 constexpr qint64 kTextBytes = 60 * kMiB;
 constexpr int kRounds = 15;
 constexpr int kTarRounds = 7;
+constexpr int kSmallFolders = 100;
+constexpr int kSmallFilesPerFolder = 1000;
 
 using BenchSupport::Clock;
 using BenchSupport::median;
@@ -81,6 +84,23 @@ Archives makeArchives(const QString& folder, const QString& sevenZip) {
         source);
     QDir(source).removeRecursively();
     return archives;
+}
+
+// 100 folders of 1,000 files of a few bytes each, packed by tar -czf.
+QString makeSmallFilesArchive(const QString& folder) {
+    const QString source = folder + QStringLiteral("/small");
+    for (int index = 0; index < kSmallFolders * kSmallFilesPerFolder; ++index) {
+        const QString subfolder = source + QStringLiteral("/d%1").arg(index / kSmallFilesPerFolder);
+        if (index % kSmallFilesPerFolder == 0) QDir().mkpath(subfolder);
+        QFile file(subfolder + QStringLiteral("/f%1.txt").arg(index));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray::number(index));
+    }
+    const QString archive = folder + QStringLiteral("/small.tar.gz");
+    BenchSupport::timeDirectRun(*ArchiveTools::Tar::locate(),
+                                {QStringLiteral("-czf"), archive, QStringLiteral(".")}, source);
+    QDir(source).removeRecursively();
+    return archive;
 }
 
 // Removes a run's output and flushes it to disk, so no run pays for the write-back of an earlier one.
@@ -164,5 +184,19 @@ int main(int argc, char** argv) {
             return elapsed;
         },
         [&] { return timeService(archives.tarGz); });
+    const QString smallFiles = makeSmallFilesArchive(folder.path());
+    ::sync();
+    compare(
+        QByteArray::number(kSmallFolders * kSmallFilesPerFolder) + " small files in a TAR.GZ",
+        "tar -xzf directly", kTarRounds,
+        [&] {
+            QDir().mkpath(output);
+            const double elapsed = BenchSupport::timeDirectRun(
+                *ArchiveTools::Tar::locate(),
+                {QStringLiteral("-xzf"), smallFiles, QStringLiteral("-C"), output});
+            settle(output);
+            return elapsed;
+        },
+        [&] { return timeService(smallFiles); });
     return 0;
 }

@@ -44,8 +44,8 @@ public:
 
 private:
     struct Folder {
-        ArchivePreviewEntry synthetic;  // path: the normalized path
-        Row listed = -1;
+        ArchivePreviewEntry synthetic;  // its row while no entry names it; path: the normalized path
+        Row listed = -1;                // the last entry that names it, if any
         std::vector<Row> rows;
         bool isSorted = false;
     };

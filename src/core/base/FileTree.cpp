@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include <dirent.h>
 #include <fts.h>
@@ -41,6 +42,47 @@ void report(const ErrorHandler& errorHandler, const FTSENT* entry) {
 struct FtsCloser {
     void operator()(FTS* fts) const { fts_close(fts); }
 };
+
+EntryKind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return EntryKind::directory;
+    if (S_ISREG(mode)) return EntryKind::regularFile;
+    return S_ISLNK(mode) ? EntryKind::symbolicLink : EntryKind::other;
+}
+
+// The paths of a folder's entries that its listing does not call regular files. The whole folder is
+// read before any entry is visited, so a deep tree holds one folder open at a time.
+std::vector<QByteArray> nonFilesIn(const QByteArray& folder) {
+    std::vector<QByteArray> paths;
+    DIR* directory = ::opendir(folder.constData());
+    if (!directory) return paths;
+    while (const dirent* item = ::readdir(directory)) {
+        if (item->d_type == DT_REG) continue;
+        const QByteArrayView name(item->d_name);
+        if (name != "." && name != "..") paths.push_back(folder + '/' + name.toByteArray());
+    }
+    ::closedir(directory);
+    return paths;
+}
+
+void walkFolderExceptFiles(const QByteArray& folder, qsizetype prefixLength, const Visitor& visitor,
+                           const CancellationToken& token) {
+    for (const QByteArray& path : nonFilesIn(folder)) {
+        token.throwIfCancelled();
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        const QByteArray relativePath = path.mid(prefixLength);
+        const Entry visited{ToolText::escapedName(path),
+                            ToolText::escapedName(relativePath),
+                            ToolText::escapedName(path.mid(path.lastIndexOf('/') + 1)),
+                            kindOf(info.st_mode),
+                            info,
+                            path,
+                            relativePath};
+        if (visitor(visited) && visited.kind == EntryKind::directory)
+            walkFolderExceptFiles(path, prefixLength, visitor, token);
+    }
+}
+
 }  // namespace
 
 void walk(const QString& root, const Visitor& visitor, const ErrorHandler& errorHandler,
@@ -73,6 +115,11 @@ void walk(const QString& root, const Visitor& visitor, const ErrorHandler& error
                             relativePath};
         if (!visitor(visited) && visited.kind == EntryKind::directory) fts_set(fts.get(), entry, FTS_SKIP);
     }
+}
+
+void walkExceptFiles(const QString& root, const Visitor& visitor, const CancellationToken& token) {
+    const QByteArray nativeRoot = ToolText::encodedName(QDir::cleanPath(root));
+    walkFolderExceptFiles(nativeRoot, nativeRoot.size() + 1, visitor, token);
 }
 
 QStringList childNames(const QString& folder) {

@@ -37,10 +37,14 @@ using ErrorHandler = std::function<void(const QString& path, int errorNumber)>;
 void walk(const QString& root, const Visitor& visitor, const ErrorHandler& errorHandler = {},
           const CancellationToken& token = {});
 
+// The same walk without the regular files: an entry its folder lists as a regular file is passed over
+// without reading its status, so a tree of many small files costs little more than reading its
+// folders (for a tool's output, where only links, folders and special files need a look).
+void walkExceptFiles(const QString& root, const Visitor& visitor, const CancellationToken& token = {});
+
 // Names of a folder's direct entries, hidden ones included, in the order the folder gives them.
 // Throws FileSystemError when the folder cannot be read.
 QStringList childNames(const QString& folder);
-
 
 bool isHiddenName(const QString& name);
 // Hidden items and the resource folders of macOS archives, left out when hidden files are excluded.

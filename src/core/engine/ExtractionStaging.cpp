@@ -86,16 +86,6 @@ std::pair<fs::path, fs::path> splitFirst(const fs::path& relative) {
     return {first, rest};
 }
 
-std::vector<fs::path> linksIn(const QString& folder) {
-    std::vector<fs::path> links;
-    FileTree::walk(folder, [&](const FileTree::Entry& entry) {
-        if (entry.kind == FileTree::EntryKind::symbolicLink)
-            links.emplace_back(entry.nativePath.toStdString());
-        return true;
-    });
-    return links;
-}
-
 // A device node (GNU tar makes them as root), a named pipe or a socket: handed over, one would give
 // whoever may read it a disk or a terminal, or keep a program that opens it waiting for good. Each
 // becomes an empty file, as 7-Zip writes it.
@@ -107,22 +97,32 @@ void replaceSpecialFile(const FileTree::Entry& entry) {
     if (file >= 0) ::close(file);
 }
 
-// Readies what the tool wrote in root for the move: special files become empty files, and folders that
-// their owner may not write or enter are given their owner's read, write and search permission, each
-// listed with the mode it had (paths below root, parents first). Tools set a folder's mode once its
-// contents are written, so a TAR of read-only folders leaves such folders; velmora must still look
-// through them for links and move them, and a folder moved to another parent must be writable.
-std::vector<std::pair<fs::path, mode_t>> settleTree(const QString& root) {
+// What the tool wrote, readied for the move: the folders given their owner's permissions, each with the
+// mode it had (paths below the root, parents first), and the links.
+struct SettledTree {
     std::vector<std::pair<fs::path, mode_t>> opened;
-    FileTree::walk(root, [&](const FileTree::Entry& entry) {
+    std::vector<fs::path> links;
+};
+
+// Readies what the tool wrote in root for the move, in one walk that reads the status of no file its
+// folder lists as a regular file, so many small files cost little: special files become empty files,
+// and folders that their owner may not write or enter are given their owner's read, write and search
+// permission. Tools set a folder's mode once its contents are written, so a TAR of read-only folders
+// leaves such folders; velmora must still look through them for links and move them, and a folder
+// moved to another parent must be writable.
+SettledTree settleTree(const QString& root) {
+    SettledTree settled;
+    FileTree::walkExceptFiles(root, [&](const FileTree::Entry& entry) {
         const mode_t mode = entry.info.st_mode & 07777;
+        if (entry.kind == FileTree::EntryKind::symbolicLink)
+            settled.links.emplace_back(entry.nativePath.toStdString());
         if (entry.kind == FileTree::EntryKind::other) replaceSpecialFile(entry);
         if (entry.kind == FileTree::EntryKind::directory && (mode & S_IRWXU) != S_IRWXU &&
             ::chmod(entry.nativePath.constData(), mode | S_IRWXU) == 0)
-            opened.emplace_back(entry.nativeRelativePath.toStdString(), mode);
+            settled.opened.emplace_back(entry.nativeRelativePath.toStdString(), mode);
         return true;
     });
-    return opened;
+    return settled;
 }
 
 }  // namespace
@@ -157,8 +157,7 @@ ExtractionStaging::~ExtractionStaging() {
 
 ExtractionStaging::Renames ExtractionStaging::commit(const CancellationToken& token) {
     const fs::path stagingPath = nativePath(m_path);
-    const std::vector<std::pair<fs::path, mode_t>> opened = settleTree(m_path);
-    const std::vector<fs::path> links = linksIn(m_path);
+    const auto [opened, links] = settleTree(m_path);
     requireLinksInside(links);
     const std::vector<fs::path> children = childrenOf(stagingPath);
     if (m_journal) {
