@@ -28,9 +28,8 @@ QString openedArchive(const QString& archiveURL) {
     if (!ArchiveFormat::kindOrSetKind(archiveURL))
         throw ArchiveError::unsupportedFormat(QFileInfo(archiveURL).suffix());
     const QString opened = ArchiveVolumes::openingVolume(archiveURL);
-    // A name that promised an archive over bytes that hold none (an empty ".rar").
-    if (!ArchiveFormat::readKind(opened))
-        throw ArchiveError::unsupportedFormat(QFileInfo(archiveURL).suffix());
+    // A name that promised an archive over bytes that hold none (an empty ".rar", a cut download).
+    if (!ArchiveFormat::readKind(opened)) throw ArchiveError::corruptedArchive();
     return opened;
 }
 

@@ -1,5 +1,6 @@
 #include "core/engine/ArchiveService.h"
 
+#include "core/base/ArchiveFormat.h"
 #include "core/base/CancellationError.h"
 #include "core/base/FileNameHelper.h"
 #include "core/engine/ArchiveError.h"
@@ -102,6 +103,8 @@ ArchiveExtractor& ArchiveService::extractorFor(const QString& fileURL) const {
     for (const std::shared_ptr<ArchiveExtractor>& extractor : m_extractors) {
         if (extractor->canHandle(fileURL)) return *extractor;
     }
+    // A name that promised an archive over bytes that hold none (an empty ".rar", a cut download).
+    if (ArchiveFormat::kindOrSetKind(fileURL)) throw ArchiveError::corruptedArchive();
     throw ArchiveError::unsupportedFormat(FileNameHelper::pathExtension(fileURL));
 }
 

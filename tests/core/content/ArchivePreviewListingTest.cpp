@@ -355,10 +355,9 @@ TEST_F(ArchivePreviewListingTest, RefusalsAndMissingTools) {
     EXPECT_EQ(failureKind(service, m_tree.writeFile("notes.txt", "x")),
               ArchiveError::Kind::unsupportedFormat);
     // A name that promises a RAR over bytes that hold none.
-    EXPECT_EQ(failure([&] { list(service, m_tree.writeFile("empty.rar", "")); }),
-              ArchiveError::unsupportedFormat("rar"));
+    EXPECT_EQ(failureKind(service, m_tree.writeFile("empty.rar", "")), ArchiveError::Kind::corruptedArchive);
     EXPECT_EQ(failureKind(service, m_tree.writeFile("junk.rar", "junk")),
-              ArchiveError::Kind::unsupportedFormat);
+              ArchiveError::Kind::corruptedArchive);
     // A volume is no unknown format: it wants the program that opens its set.
     EXPECT_EQ(failureKind(service, sevenZipArchive("v.7z", {"-v100k"}) + ".001"),
               ArchiveError::Kind::dependencyMissing);

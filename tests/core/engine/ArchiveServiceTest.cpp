@@ -267,8 +267,7 @@ TEST_F(ArchiveServiceTest, DamagedArchivesNamedAfterPasswordsAreNotPasswordProbl
     } cases[] = {
         {"wrong password.zip", ArchiveError::Kind::corruptedArchive},
         {"wrong password.7z", ArchiveError::Kind::corruptedArchive},
-        // No tool reads a .rar without a RAR's signature.
-        {"wrong password.rar", ArchiveError::Kind::unsupportedFormat},
+        {"wrong password.rar", ArchiveError::Kind::corruptedArchive},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

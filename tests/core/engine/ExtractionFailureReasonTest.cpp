@@ -325,9 +325,9 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
          },
          std::nullopt, "no failure"},
         {"an empty .rar", [&] { return m_tree.writeFile("empty.rar", ""); }, std::nullopt,
-         QStringLiteral(u"暂不支持 .rar 格式。")},
+         QStringLiteral(u"压缩包可能已损坏，无法读取。")},
         {"junk named .rar", [&] { return m_tree.writeFile("junk.rar", "junk\n"); }, std::nullopt,
-         QStringLiteral(u"暂不支持 .rar 格式。")},
+         QStringLiteral(u"压缩包可能已损坏，无法读取。")},
         // A method neither 7-Zip nor unzip has (7, "tokenize"): unzip, the last to try, names the entry.
         {"a method no tool has", [&] { return zipOf("README", 10, 7, 8); }, std::nullopt,
          QStringLiteral(u"解压失败：7-Zip 解压工具返回错误（无法解压“README”：不支持它的压缩方法）。")},
