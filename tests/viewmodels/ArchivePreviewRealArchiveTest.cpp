@@ -405,7 +405,7 @@ TEST_F(RealArchiveTest, AddingToAFileThatIsNoArchiveSaysSo) {
     platform->itemsToAdd = QStringList{files.path(QStringLiteral("extra.txt"))};
     browser.addFiles();
     ASSERT_TRUE(waitFor([&] { return !browser.isLoading(); }));
-    EXPECT_EQ(browser.statusMessage(), ArchiveError::corruptedArchive().message());
+    EXPECT_EQ(browser.statusMessage(), u"添加失败："_qs + ArchiveError::corruptedArchive().message());
     EXPECT_EQ(files.readFile(QStringLiteral("notes.zip")), "plain text");
 }
 

@@ -75,6 +75,7 @@ struct EntryFields {
             case Key::hostOS:
             case Key::modified:
             case Key::encrypted:
+            case Key::method:
                 return;
         }
     }

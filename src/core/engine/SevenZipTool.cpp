@@ -48,18 +48,28 @@ ProcessResult ranBySevenZip(ProcessResult result) {
     return result;
 }
 
-// The first entry a technical listing marks as encrypted ("Encrypted = +").
-struct FirstEncryptedPath {
+// The first entry a technical listing marks as encrypted ("Encrypted = +"), with its method; the keys of
+// a block come in no promised order.
+struct FirstEncryptedEntry {
     QString path;
-    std::optional<QString> encrypted;
+    QString method;
+    bool encrypted = false;
+    std::optional<QString> firstPath;
+    QString firstMethod;
 
     void store(SevenZipListing::Key key, QStringView value, QStringView, qsizetype) {
-        if (key == SevenZipListing::Key::path)
-            path = SevenZipListing::trimmed(value).toString();
-        else if (key == SevenZipListing::Key::encrypted && !encrypted && SevenZipListing::isPlus(value))
-            encrypted = path;
+        if (key == SevenZipListing::Key::path) path = SevenZipListing::trimmed(value).toString();
+        if (key == SevenZipListing::Key::method) method = SevenZipListing::trimmed(value).toString();
+        if (key == SevenZipListing::Key::encrypted) encrypted = SevenZipListing::isPlus(value);
     }
-    void finishBlock() {}
+    void finishBlock() {
+        if (encrypted && !firstPath) {
+            firstPath = path;
+            firstMethod = method;
+        }
+        encrypted = false;
+        method.clear();
+    }
 };
 
 // An extraction's status is its verdict's (classify): 0 for a success, 7-Zip's warning status for a TAR it
@@ -134,9 +144,15 @@ std::optional<ProcessResult> SevenZipTool::listTechnical(const QString& archive,
 ArchiveDriver::Encryption SevenZipTool::encryptionIn(const ProcessResult& technicalListing) const {
     if (technicalListing.status != 0)
         return {technicalListing.output.contains(SevenZipWords::kPasswordPromptStart), std::nullopt};
-    FirstEncryptedPath fields;
+    FirstEncryptedEntry fields;
     SevenZipListing::read(technicalListing.output, fields);
-    return {fields.encrypted.has_value(), fields.encrypted};
+    return {fields.firstPath.has_value(), fields.firstPath};
+}
+
+QString SevenZipTool::firstEncryptedMethod(const ProcessResult& technicalListing) const {
+    FirstEncryptedEntry fields;
+    SevenZipListing::read(technicalListing.output, fields);
+    return fields.firstMethod;
 }
 
 std::optional<ProcessResult> SevenZipTool::listWithLineFeeds(const QString& archive,
@@ -254,9 +270,9 @@ ProcessResult SevenZipTool::create(const QString& archive, const QStringList& na
 }
 
 ProcessResult SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
-                                const std::optional<QString>& password, const QString& workFolder,
-                                const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::addArguments(archive, type, items, workFolder),
+                                const std::optional<QString>& password, const QStringList& encryption,
+                                const QString& workFolder, const CancellationToken& token) const {
+    return run(ArchiveTools::SevenZip::addArguments(archive, type, items, workFolder, encryption),
                ArchiveTools::kEditTimeout, token, password);
 }
 
