@@ -6,6 +6,7 @@
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/SevenZipLinkChains.h"
 #include "core/engine/SevenZipListing.h"
+#include "core/engine/SevenZipNameList.h"
 #include "core/engine/SevenZipWords.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
@@ -223,10 +224,11 @@ ProcessResult SevenZipTool::extractWhole(const QString& archive, const QString& 
 ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
                                          const QString& destination, const std::optional<QString>& password,
                                          double timeout, const CancellationToken& token) const {
+    const SevenZipNameList names(entryPaths);
     return extracted(*this,
                      withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
                          return run(ArchiveTools::SevenZip::extractEntriesArguments(
-                                        archive, entryPaths, destination, linkChecksOff),
+                                        archive, names.names(), destination, linkChecksOff, names.switches()),
                                     timeout, token, password);
                      }));
 }
@@ -234,7 +236,8 @@ ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringLi
 ProcessResult SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
                                          const std::optional<QString>& password,
                                          const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::printEntriesArguments(archive, entryPaths),
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
                ArchiveTools::kLongRunTimeout, token, password);
 }
 
@@ -242,8 +245,9 @@ std::optional<ProcessResult> SevenZipTool::test(const QString& archive,
                                                 const std::optional<QString>& password,
                                                 const QStringList& entryPaths,
                                                 const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::testArguments(archive, entryPaths), ArchiveTools::kLongRunTimeout,
-               token, password);
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()),
+               ArchiveTools::kLongRunTimeout, token, password);
 }
 
 ProcessResult SevenZipTool::create(const QString& archive, const QStringList& names,
@@ -272,7 +276,9 @@ ProcessResult SevenZipTool::create(const QString& archive, const QStringList& na
 ProcessResult SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
                                 const std::optional<QString>& password, const QStringList& encryption,
                                 const QString& workFolder, const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::addArguments(archive, type, items, workFolder, encryption),
+    const SevenZipNameList names(items);
+    return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
+                                                    names.switches()),
                ArchiveTools::kEditTimeout, token, password);
 }
 
@@ -280,7 +286,8 @@ std::optional<ProcessResult> SevenZipTool::remove(const QString& archive, const 
                                                   const std::optional<QString>& password,
                                                   const QString& workFolder,
                                                   const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::deleteArguments(archive, entryPaths, workFolder),
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
                ArchiveTools::kEditTimeout, token, password);
 }
 

@@ -221,13 +221,14 @@ TEST_F(ArchivePreviewEditingTest, MissingSevenZip) {
 
 // The tool writes the new archive in a hidden folder beside the old one, recorded in the work journal
 // while the tool runs (a killed run's copy goes at the next start) and removed after it: nothing of it
-// is ever left among the user's files.
+// is ever left among the user's files. Names reach it in a list file, never on its command line.
 TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     const XdgEnvironment environment;
     const FakeTool sevenZip =
         m_programs.addTool("7zz",
                            "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
-                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;; esac; done\n"
+                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;;\n"
+                           "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
                            "exit 2");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.path("Backup.ZIP");
@@ -243,6 +244,8 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray recorded = journal.readAll();
     for (QStringList& run : runs) {
+        ASSERT_EQ(run.filter(QRegularExpression("^-i@")).size(), 1);
+        run.removeOne(run.filter(QRegularExpression("^-i@")).first());
         const QStringList switches = run.filter(QRegularExpression("^-w"));
         ASSERT_EQ(switches.size(), 1) << run.join(' ').toStdString();
         run.removeOne(switches.first());
@@ -252,8 +255,11 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
         EXPECT_TRUE(recorded.contains("T " + QFile::encodeName(work).toPercentEncoding("/")));
         EXPECT_FALSE(QFileInfo::exists(work));
     }
-    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-spd", "--", archive, added},
-                                        {"d", "-spd", "--", archive, "docs"}}));
+    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--", archive},
+                                        {"d", "-scsUTF-8", "-spd", "--", archive}}));
+    QFile names(sevenZip.path() + ".names");
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs\"\n");
 }
 
 // Killed between 7-Zip removing the archive and renaming the new one, the next start puts that copy back;
@@ -268,7 +274,7 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
         "for a; do case $a in -w*) w=${a#-w};; esac; done\n"
-        "eval \"archive=\\${$(($# - 1))}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
+        "eval \"archive=\\${$#}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
         "if [ -e \"$0.partial\" ]; then head -c 200 \"$archive\" > \"$new\"; kill -9 $PPID; exit 1; fi\n"
         "cp \"$archive\" \"$new\" && rm \"$archive\" && kill -9 $PPID");
     const ArchivePreviewService service(m_programs.programs());
@@ -318,8 +324,9 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
     const XdgEnvironment environment;
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
+        "[ \"$1\" = l ] && exit 2\n"
         "for a; do case $a in -w*) w=${a#-w};; esac; done\n"
-        "eval \"archive=\\${$(($# - 1))}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
+        "eval \"archive=\\${$#}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
         "cp \"$archive\" \"$new\" && rm \"$archive\" || exit 1\n"
         "case $(cat \"$0.mode\") in\n"
         "crash) exit 2;; kill) kill -9 $$;; stuck) chmod a-w \"$(dirname \"$archive\")\"; exit 2;;\n"
