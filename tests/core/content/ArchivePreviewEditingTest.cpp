@@ -37,6 +37,22 @@ protected:
         return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
     }
 
+    static gid_t group(const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_gid : gid_t(-1);
+    }
+
+    // A group the user may give a file other than their own: any for root, else one they belong to.
+    static std::optional<gid_t> otherGroup() {
+        if (::geteuid() == 0) return gid_t(::getegid() + 1);
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int index = 0; index < count; ++index) {
+            if (groups[index] != ::getegid()) return groups[index];
+        }
+        return std::nullopt;
+    }
+
     // "Encrypted" and "Method" of the entry as 7-Zip's technical listing gives them.
     static QString encryptionOf(const QString& archive, const QString& path, const QString& password) {
         QProcess sevenZip;
@@ -111,7 +127,8 @@ TEST_F(ArchivePreviewEditingTest, AddsFilesAndFoldersAtTheTopLevel) {
 }
 
 // What is added to a protected archive is encrypted as its first encrypted entry is, with the password
-// that opened it, once that password has opened that entry; the new archive keeps the old one's mode.
+// that opened it, once that password has opened that entry; the new archive keeps the old one's mode
+// and group.
 TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
     const QString added = m_tree.writeFile("more/new.txt", "NEW-PLAIN-TEXT");
     m_tree.writeFile("more/locked.txt", "locked");
@@ -132,6 +149,8 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
         if (QByteArray(c.name) == "partly.zip")
             runTool("/usr/bin/7zz", {"a", "-tzip", "-psecret", "--", archive, "locked.txt"}, m_tree.path("more"));
         ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+        const std::optional<gid_t> shared = otherGroup();
+        ASSERT_TRUE(!shared || ::chown(QFile::encodeName(archive).constData(), uid_t(-1), *shared) == 0);
         const QByteArray before = bytes(archive);
         for (const std::optional<QString>& refused : {std::optional<QString>(), std::optional<QString>("wrong")})
             EXPECT_EQ(failure([&] { service.addFiles({added}, archive, refused, m_token); }),
@@ -145,6 +164,9 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
         }
         EXPECT_FALSE(bytes(archive).contains("NEW-PLAIN-TEXT"));
         EXPECT_EQ(mode(archive), 0640u);
+        if (shared) {
+            EXPECT_EQ(group(archive), *shared) << "the group it is shared with stays";
+        }
     }
 }
 
