@@ -105,6 +105,10 @@ QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, 
                 QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
     }
     if (listing->status != 0) return {};
+    if (type == QStringLiteral("zip") && !ArchiveTools::SevenZip::takesZipPassword(*given)) {
+        throw ArchiveError::commandFailed(
+            QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
+    }
     const QString method = sevenZip.firstEncryptedMethod(*listing);
     const std::optional<QStringList> switches = ArchiveTools::SevenZip::addedEncryption(type, method);
     if (!switches) {

@@ -168,6 +168,11 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
             EXPECT_EQ(group(archive), *shared) << "the group it is shared with stays";
         }
     }
+    // 7-Zip encrypts a ZIP's files with ASCII passwords alone.
+    const QString chinese = m_tree.path("chinese.zip");
+    runTool("/usr/bin/zip", {"-q", "-P", "密码", chinese, "a.txt"}, m_sample);
+    EXPECT_EQ(failure([&] { service.addFiles({added}, chinese, QString("密码"), m_token); }).message(),
+              "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
 }
 
 // An archive renamed or replaced since the window listed it is not edited, nor made anew by a deletion.
