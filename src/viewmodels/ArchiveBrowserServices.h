@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
+#include "core/content/ArchiveIdentity.h"
 #include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ExtractionPasswords.h"
@@ -33,11 +34,14 @@ public:
                                             const QString& archiveURL, const QString& destinationURL,
                                             const std::optional<QString>& password,
                                             const CancellationToken& token) = 0;
-    // The edits return what the status line adds to their success, often nothing.
+    // The edits return what the status line adds to their success, often nothing. listed is the archive
+    // file the window listed, which alone they edit.
     virtual QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                             const std::optional<QString>& password, const CancellationToken& token) = 0;
+                             const std::optional<QString>& password, const CancellationToken& token,
+                             const std::optional<ArchiveIdentity>& listed) = 0;
     virtual QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                                  const std::optional<QString>& password, const CancellationToken& token) = 0;
+                                  const std::optional<QString>& password, const CancellationToken& token,
+                                  const std::optional<ArchiveIdentity>& listed) = 0;
     // Whole archives, as the extract page extracts them: a lone archive's failure is thrown, and of
     // several, those that failed are listed in `failures` after the others were extracted. Each archive
     // is extracted with its own password.

@@ -41,15 +41,17 @@ OperationOutputs ArchiveContentBrowserServices::extractEntries(const QList<Archi
 
 QString ArchiveContentBrowserServices::addFiles(const QStringList& fileURLs, const QString& archiveURL,
                                                 const std::optional<QString>& password,
-                                                const CancellationToken& token) {
-    return m_previewService.addFiles(fileURLs, archiveURL, password, token);
+                                                const CancellationToken& token,
+                                                const std::optional<ArchiveIdentity>& listed) {
+    return m_previewService.addFiles(fileURLs, archiveURL, password, token, listed);
 }
 
 QString ArchiveContentBrowserServices::deleteEntries(const QList<ArchivePreviewEntry>& entries,
                                                      const QString& archiveURL,
                                                      const std::optional<QString>& password,
-                                                     const CancellationToken& token) {
-    return m_previewService.deleteEntries(entries, archiveURL, password, token);
+                                                     const CancellationToken& token,
+                                                     const std::optional<ArchiveIdentity>& listed) {
+    return m_previewService.deleteEntries(entries, archiveURL, password, token, listed);
 }
 
 OperationOutputs ArchiveContentBrowserServices::extract(const QStringList& fileURLs,

@@ -28,9 +28,11 @@ public:
                                     const QString& destinationURL, const std::optional<QString>& password,
                                     const CancellationToken& token) override;
     QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                     const std::optional<QString>& password, const CancellationToken& token) override;
+                     const std::optional<QString>& password, const CancellationToken& token,
+                     const std::optional<ArchiveIdentity>& listed) override;
     QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                          const std::optional<QString>& password, const CancellationToken& token) override;
+                          const std::optional<QString>& password, const CancellationToken& token,
+                          const std::optional<ArchiveIdentity>& listed) override;
     OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
                              const ExtractionPasswords& passwords, const AppSettings& settings,
                              int threadCount, const CancellationToken& token) override;

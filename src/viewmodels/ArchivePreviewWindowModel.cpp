@@ -16,11 +16,19 @@
 
 namespace {
 
-// The password book candidate that opened the archive, with the listing made with it.
-using OpenedListing = std::optional<std::pair<QString, QList<ArchivePreviewEntry>>>;
+// The password book candidate that opened the archive, with the listing made with it and the file it
+// listed.
+struct CandidateListing {
+    QString password;
+    QList<ArchivePreviewEntry> entries;
+    std::optional<ArchiveIdentity> identity;
+};
+using OpenedListing = std::optional<CandidateListing>;
 
-// A listing, and what the password it was made with did to an encrypted entry.
+// A listing of the file identity names, and what the password it was made with did to an encrypted
+// entry.
 struct TestedListing {
+    std::optional<ArchiveIdentity> identity;
     QList<ArchivePreviewEntry> entries;
     ArchivePasswordProbe::EntryTest passwordTest = ArchivePasswordProbe::EntryTest::unproven;
 };
@@ -169,6 +177,7 @@ void ArchivePreviewWindowModel::shutDown() {
 void ArchivePreviewWindowModel::start(const std::optional<QList<ArchivePreviewEntry>>& preloadedEntries) {
     if (preloadedEntries && !preloadedEntries->isEmpty()) {
         setEntries(*preloadedEntries);
+        m_listedIdentity = ArchiveIdentity::of(m_archiveURLs.value(0));
         setStatusMessage(QStringLiteral(u"已读取 %1 个项目。").arg(m_entries.size()));
         m_didStartInitialLoad = true;
         return;
@@ -289,13 +298,17 @@ void ArchivePreviewWindowModel::load(bool force) {
     runInBackground(
         WorkKind::listing,
         [&services, archive, password, token = m_workToken] {
-            TestedListing listed{services.previewEntries(archive, password, token)};
+            // Taken first: a file put under the name while it is read is not the one listed.
+            TestedListing listed;
+            listed.identity = ArchiveIdentity::of(archive);
+            listed.entries = services.previewEntries(archive, password, token);
             if (password) listed.passwordTest = services.testFirstEncryptedEntry(archive, *password, token);
             return listed;
         },
         [this](Outcome<TestedListing>& outcome) {
             m_listingQueued = false;
             if (outcome.succeeded()) {
+                m_listedIdentity = outcome.value().identity;
                 listingSucceeded(outcome.value().entries, outcome.value().passwordTest);
             } else {
                 listingFailed(outcome.error());
@@ -387,6 +400,8 @@ void ArchivePreviewWindowModel::resume(const PendingPasswordAction& action) {
     } else if (const auto* extraction = std::get_if<ExtractSelectedAction>(&action)) {
         setSelectedEntryID(extraction->path);
         extractSelected();
+    } else if (const auto* addition = std::get_if<AddAction>(&action)) {
+        runAdding(addition->fileURLs);
     }
 }
 
@@ -469,14 +484,17 @@ void ArchivePreviewWindowModel::tryPasswordBookCandidates(const QStringList& can
         [&services, archive, candidates, token = m_workToken]() -> OpenedListing {
             const std::optional<QString> found = services.firstOpeningPassword(archive, candidates, token);
             if (!found) return std::nullopt;
-            return std::pair(*found, services.previewEntries(archive, *found, token));
+            const std::optional<ArchiveIdentity> identity = ArchiveIdentity::of(archive);
+            return CandidateListing{*found, services.previewEntries(archive, *found, token), identity};
         },
         [this, action, done](Outcome<OpenedListing>& outcome) {
             if (!outcome.succeeded() || !outcome.value()) {
                 done(false);
                 return;
             }
-            passwordBookCandidateWorked(outcome.value()->first, outcome.value()->second, action);
+            const CandidateListing& opened = *outcome.value();
+            if (std::holds_alternative<LoadAction>(action)) m_listedIdentity = opened.identity;
+            passwordBookCandidateWorked(opened.password, opened.entries, action);
             done(true);
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
+#include "core/content/ArchiveIdentity.h"
 #include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ExtractionPasswords.h"
@@ -158,8 +159,11 @@ private:
     };
     struct LoadAction {};
     struct ExtractAllAction {};
+    struct AddAction {
+        QStringList fileURLs;
+    };
     using PendingPasswordAction =
-        std::variant<LoadAction, ExtractAllAction, PreviewAction, ExtractSelectedAction>;
+        std::variant<LoadAction, ExtractAllAction, PreviewAction, ExtractSelectedAction, AddAction>;
 
     ArchivePreviewWindowModel(const QStringList& archiveURLs, ArchiveBrowserServices& services,
                               SettingsStore& settingsStore, ArchivePasswordBookStore& passwordBookStore,
@@ -252,6 +256,9 @@ private:
     QString rememberExtractionPasswords(const QStringList& archiveURLs, const OperationOutputs& result,
                                         const ExtractionPasswords& passwords, const QList<bool>& encrypted);
     void extractionFailed(const std::exception_ptr& error, const PendingPasswordAction& action);
+    // An edit's failure, framed by its action ("添加"); a password's asks for one to try again.
+    void editFailed(const QString& action, const std::exception_ptr& error,
+                    const std::optional<PendingPasswordAction>& retry);
     // Of several archives, some failed: they are what extracting again takes, and one that needs a
     // password the book did not have is asked for by name.
     void batchExtractionFailed(const OperationOutputs& result, const QString& notices);
@@ -279,6 +286,8 @@ private:
     QString m_statusMessage;
     // Added to the status of the next listing: what a reload started after it must not overwrite.
     QString m_listingNotice;
+    // The file the shown listing was read from, which alone the edits change.
+    std::optional<ArchiveIdentity> m_listedIdentity;
 
     const QStringList m_archiveURLs;
     // The archives' places in the work queue.

@@ -3,6 +3,7 @@
 
 #include "core/base/CancellationError.h"
 #include "core/base/FileNameHelper.h"
+#include "core/content/PreviewEditService.h"
 #include "core/engine/SourceTrash.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
@@ -50,8 +51,12 @@ std::optional<QString> ArchivePreviewWindowModel::addRefusal() const {
 }
 
 std::optional<QString> ArchivePreviewWindowModel::deleteRefusal() const {
-    if (!supportsArchiveEditing())
-        return QStringLiteral(u"当前仅支持删除 ZIP / 7Z 压缩包内文件，RAR 暂不支持原地编辑。");
+    if (m_archiveURLs.size() != 1) return QStringLiteral(u"当前仅支持删除单个 ZIP / 7Z 压缩包内文件。");
+    if (!supportsArchiveEditing()) {
+        return QStringLiteral(u"当前仅支持删除 ZIP / 7Z 压缩包内文件，") +
+               PreviewEditService::uneditableKindName(m_archiveURLs.first()) +
+               QStringLiteral(u" 暂不支持原地编辑。");
+    }
     if (!selectedEntry()) return QStringLiteral(u"请选择要删除的条目。");
     return std::nullopt;
 }
@@ -236,15 +241,13 @@ void ArchivePreviewWindowModel::runAdding(const QStringList& fileURLs) {
     ArchiveBrowserServices& services = m_services;
     runInBackground(
         WorkKind::edit,
-        [&services, fileURLs, archive, password, token = m_workToken] {
-            return services.addFiles(fileURLs, archive, password, token);
+        [&services, fileURLs, archive, password, listed = m_listedIdentity, token = m_workToken] {
+            return services.addFiles(fileURLs, archive, password, token, listed);
         },
-        [this, count = fileURLs.size()](Outcome<QString>& outcome) {
-            if (!outcome.succeeded()) {
-                setStatusMessage(OperationFailure::text(QStringLiteral(u"添加失败"), outcome.error()));
-                setIsLoading(false);
-                return;
-            }
+        [this, fileURLs](Outcome<QString>& outcome) {
+            if (!outcome.succeeded())
+                return editFailed(QStringLiteral(u"添加"), outcome.error(), AddAction{fileURLs});
+            const qsizetype count = fileURLs.size();
             editSucceeded(QStringLiteral(u"已添加 %1 个项目。").arg(count), outcome.value());
         });
 }
@@ -273,20 +276,29 @@ void ArchivePreviewWindowModel::deleteEntry(const ArchivePreviewEntry& entry) {
     ArchiveBrowserServices& services = m_services;
     runInBackground(
         WorkKind::edit,
-        [&services, entry, archive, password, token = m_workToken] {
-            return services.deleteEntries({entry}, archive, password, token);
+        [&services, entry, archive, password, listed = m_listedIdentity, token = m_workToken] {
+            return services.deleteEntries({entry}, archive, password, token, listed);
         },
         [this, entry](Outcome<QString>& outcome) {
-            if (!outcome.succeeded()) {
-                setStatusMessage(OperationFailure::text(QStringLiteral(u"删除失败"), outcome.error()));
-                setIsLoading(false);
-                return;
-            }
+            if (!outcome.succeeded())
+                return editFailed(QStringLiteral(u"删除"), outcome.error(), std::nullopt);
             setSelectedEntryID(std::nullopt);
             setPreviewFileURL(std::nullopt);
             m_previewFileCache.clear();
             editSucceeded(QStringLiteral(u"已删除：") + entry.path, outcome.value());
         });
+}
+
+void ArchivePreviewWindowModel::editFailed(const QString& action, const std::exception_ptr& error,
+                                           const std::optional<PendingPasswordAction>& retry) {
+    const QString failed = action + QStringLiteral(u"失败");
+    const QString reason = OperationFailure::text(failed, error);
+    // Said in the action the user took, unless the reason already says what failed ("添加文件需要…",
+    // "压缩失败：…").
+    const bool framed = reason.startsWith(action) || reason.section(u'：', 0, 0).endsWith(u"失败");
+    setStatusMessage(framed ? reason : failed + QStringLiteral(u"：") + reason);
+    if (retry && isPasswordError(error)) requestPassword(m_statusMessage, *retry);
+    setIsLoading(false);
 }
 
 // A notice (the new archive put in place after its tool stopped) outlasts the listing that follows.

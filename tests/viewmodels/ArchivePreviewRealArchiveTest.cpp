@@ -409,6 +409,19 @@ TEST_F(RealArchiveTest, AMissingVolumeOrArchiveIsNoPasswordProblem) {
     }
 }
 
+// An archive renamed while its window is open is not edited, and the deletion makes none in its place.
+TEST_F(RealArchiveTest, AnArchiveMovedSinceItsListingIsNotEdited) {
+    const QString archive = sevenZip(QStringLiteral("m.7z"));
+    ArchivePreviewWindowModel& browser = openReal(archive);
+    ASSERT_TRUE(waitUntilListed(browser));
+    ASSERT_TRUE(QFile::rename(archive, files.path(QStringLiteral("renamed.7z"))));
+    browser.setSelectedEntryID(QStringLiteral("a.txt"));
+    browser.deleteSelected();
+    ASSERT_TRUE(waitFor([&] { return !browser.isLoading(); }));
+    EXPECT_EQ(browser.statusMessage(), u"删除失败：压缩包已被移动或替换，请重新打开后再试。"_qs);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
 // 7-Zip follows "Is not archive" with "errno=1": still not an archive, no permission problem.
 TEST_F(RealArchiveTest, AddingToAFileThatIsNoArchiveSaysSo) {
     const QString archive = files.writeFile(QStringLiteral("notes.zip"), "plain text");
@@ -417,7 +430,7 @@ TEST_F(RealArchiveTest, AddingToAFileThatIsNoArchiveSaysSo) {
     platform->itemsToAdd = QStringList{files.path(QStringLiteral("extra.txt"))};
     browser.addFiles();
     ASSERT_TRUE(waitFor([&] { return !browser.isLoading(); }));
-    EXPECT_EQ(browser.statusMessage(), ArchiveError::corruptedArchive().message());
+    EXPECT_EQ(browser.statusMessage(), u"添加失败："_qs + ArchiveError::corruptedArchive().message());
     EXPECT_EQ(files.readFile(QStringLiteral("notes.zip")), "plain text");
 }
 

@@ -304,16 +304,29 @@ TEST_F(BrowserFixture, OtherFailuresAreWordedByTheirKind) {
         {[&] { browser.extractSelected(); }, foreign, QStringLiteral(u"解压失败")},
         {[&] { browser.addFiles(); }, foreign, QStringLiteral(u"添加失败")},
         {[&] { browser.deleteSelected(); }, foreign, QStringLiteral(u"删除失败")},
+        {[&] { browser.deleteSelected(); },
+         std::make_exception_ptr(
+             ArchiveError::commandFailed(QStringLiteral(u"压缩包内路径不安全，无法删除：../x"))),
+         QStringLiteral(u"删除失败：压缩包内路径不安全，无法删除：../x")},
+        // Last: the password sheet it opens stays.
+        {[&] { browser.addFiles(); }, std::make_exception_ptr(ArchiveError::wrongPassword()),
+         QStringLiteral(u"添加失败：密码错误或压缩包需要密码。")},
     };
     for (int index = 0; index < int(std::size(cases)); ++index) {
         SCOPED_TRACE(cases[index].status.toStdString());
+        EXPECT_FALSE(browser.passwordPrompt());
         cases[index].start();
         ASSERT_TRUE(waitForCall(index + 2));
         services.fail(index + 1, cases[index].error);
         ASSERT_TRUE(waitFor([&] { return !browser.isLoading(); }));
         EXPECT_EQ(browser.statusMessage(), cases[index].status);
     }
-    EXPECT_FALSE(browser.passwordPrompt());
+    ASSERT_TRUE(browser.passwordPrompt());
+    EXPECT_EQ(browser.passwordPrompt()->message, QStringLiteral(u"添加失败：密码错误或压缩包需要密码。"));
+    browser.submitPromptPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(waitForCall(int(std::size(cases)) + 2));
+    EXPECT_EQ(services.call(int(std::size(cases)) + 1).operation, QStringLiteral("add"));
+    EXPECT_EQ(services.call(int(std::size(cases)) + 1).password, QStringLiteral("pw"));
 }
 
 TEST_F(BrowserFixture, ExtractingASelectionPicksAFreeFolderBesideTheArchive) {

@@ -102,13 +102,15 @@ OperationOutputs FakeBrowserServices::extractEntries(const QList<ArchivePreviewE
 }
 
 QString FakeBrowserServices::addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                                      const std::optional<QString>& password, const CancellationToken& token) {
+                                      const std::optional<QString>& password, const CancellationToken& token,
+                                      const std::optional<ArchiveIdentity>&) {
     return await({QStringLiteral("add"), archiveURL, password, fileURLs, {}, {}}, token).urls.value(0);
 }
 
 QString FakeBrowserServices::deleteEntries(const QList<ArchivePreviewEntry>& entries,
                                            const QString& archiveURL, const std::optional<QString>& password,
-                                           const CancellationToken& token) {
+                                           const CancellationToken& token,
+                                           const std::optional<ArchiveIdentity>&) {
     QStringList paths;
     for (const ArchivePreviewEntry& entry : entries) paths << entry.path;
     return await({QStringLiteral("delete"), archiveURL, password, paths, {}, {}}, token).urls.value(0);

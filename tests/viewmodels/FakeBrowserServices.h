@@ -58,9 +58,11 @@ public:
                                     const CancellationToken& token) override;
     // Both answered with the notice as the first url, or none.
     QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                     const std::optional<QString>& password, const CancellationToken& token) override;
+                     const std::optional<QString>& password, const CancellationToken& token,
+                     const std::optional<ArchiveIdentity>& listed) override;
     QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                          const std::optional<QString>& password, const CancellationToken& token) override;
+                          const std::optional<QString>& password, const CancellationToken& token,
+                          const std::optional<ArchiveIdentity>& listed) override;
     // Answered with the outputs as urls; an error per archive makes it a failure of the batch.
     OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
                              const ExtractionPasswords& passwords, const AppSettings& settings,

@@ -30,14 +30,17 @@ OperationOutputs ArchivePreviewService::extractEntries(const QList<ArchivePrevie
 
 QString ArchivePreviewService::addFiles(const QStringList& fileURLs, const QString& archiveURL,
                                         const std::optional<QString>& password,
-                                        const CancellationToken& token) const {
-    return m_editing.addFiles(fileURLs, archiveURL, password, token);
+                                        const CancellationToken& token,
+                                        const std::optional<ArchiveIdentity>& listed) const {
+    return m_editing.addFiles(fileURLs, archiveURL, password, token, listed);
 }
 
 QString ArchivePreviewService::deleteEntries(const QList<ArchivePreviewEntry>& entries,
-                                             const QString& archiveURL, const std::optional<QString>& password,
-                                             const CancellationToken& token) const {
-    return m_editing.deleteEntries(entries, archiveURL, password, token);
+                                             const QString& archiveURL,
+                                             const std::optional<QString>& password,
+                                             const CancellationToken& token,
+                                             const std::optional<ArchiveIdentity>& listed) const {
+    return m_editing.deleteEntries(entries, archiveURL, password, token, listed);
 }
 
 QString ArchivePreviewService::safeRelativePath(const QString& path) {

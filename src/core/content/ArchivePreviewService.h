@@ -58,17 +58,24 @@ public:
 
     // Adds files and folders from disk, each under its own name at the top level, to a ZIP or 7Z
     // archive (created when missing). The password is the one that opened the archive: 7-Zip needs it
-    // for a 7Z with encrypted names. Edits write the new archive in an EditWorkFolder, so a cancelled or
-    // killed run leaves nothing beside the archive. A tool stopped (crashed, killed, cancelled) after it
-    // removed the archive and before it renamed the new one leaves that, finished, as the only copy: it
-    // goes in the archive's place, the edit is done, and the returned notice ("；…") says so; else it is
-    // empty. Where it cannot go there, it stays and the error names it.
+    // for a 7Z with encrypted names, and what is added to an encrypted archive is encrypted with it, the
+    // way the archive's first encrypted entry is, once it has opened that entry; else the addition is
+    // refused. The edited archive keeps the old one's mode and group. listed, when given, is the file
+    // the caller listed: another file under the path (or none) is refused before the tool runs. Edits write
+    // the new archive in an EditWorkFolder, so a cancelled or killed run leaves nothing beside the archive. A
+    // tool stopped (crashed, killed, cancelled) after it removed the archive and before it renamed the new
+    // one leaves that, finished, as the only copy: it goes in the archive's place, the edit is done, and the
+    // returned notice ("；…") says so; else it is empty. Where it cannot go there, it stays and the error
+    // names it.
     QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                     const std::optional<QString>& password, const CancellationToken& token) const;
+                     const std::optional<QString>& password, const CancellationToken& token,
+                     const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
 
-    // Deletes entries, folders with their contents, from a ZIP or 7Z archive; the password as for adding.
+    // Deletes entries, folders with their contents, from a ZIP or 7Z archive, which must exist; the
+    // password and listed as for adding.
     QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                          const std::optional<QString>& password, const CancellationToken& token) const;
+                          const std::optional<QString>& password, const CancellationToken& token,
+                          const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
 
     // The rule every entry path passes before a tool is asked for it: read with backslashes as "/" and
     // empty pieces gone, a path that is absolute, begins with "~", has a ".." piece or is empty is

@@ -1,9 +1,9 @@
 #include "core/content/EditWorkFolder.h"
 
-#include "platform/ToolText.h"
-#include "platform/WorkTree.h"
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/ExtractionSteps.h"
+#include "platform/ToolText.h"
+#include "platform/WorkTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,8 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,40 @@ bool isWholeSevenZip(QByteArrayView start, quint64 fileSize) {
     using namespace ZipCentralDirectory;
     const quint64 end = kSevenZipStartHeaderSize + readUInt64LE(start, 12) + readUInt64LE(start, 20);
     return readUInt32LE(start, 8) == crc32(start.sliced(12, 20)) && end == fileSize;
+}
+
+// A POSIX ACL as the kernel takes it in the "system.posix_acl_default" attribute: a version, then
+// tagged entries in the order of their tags.
+QByteArray defaultAcl(mode_t mode) {
+    constexpr quint32 kVersion = 2;
+    constexpr quint32 kNoId = 0xFFFFFFFF;
+    const std::pair<quint16, mode_t> entries[] = {{0x01, (mode >> 6) & 7},  // the owner
+                                                  {0x04, (mode >> 3) & 7},  // the owning group
+                                                  {0x20, mode & 7}};        // others
+    QByteArray acl;
+    const auto append = [&acl](auto value) {
+        for (std::size_t byte = 0; byte < sizeof value; ++byte)
+            acl.append(char((value >> (8 * byte)) & 0xFF));
+    };
+    append(kVersion);
+    for (const auto& [tag, permissions] : entries) {
+        append(tag);
+        append(quint16(permissions));
+        append(kNoId);
+    }
+    return acl;
+}
+
+// What the tool creates in the folder at path gets the group and the mode of access. Each step may
+// fail (a group the user is no member of, a file system without ACLs); keepAccess then mends what it
+// can.
+void passAccessOn(const QByteArray& path, const struct stat& access) {
+    if (::chown(path.constData(), uid_t(-1), access.st_gid) == 0) {
+        [[maybe_unused]] const int grouped = ::chmod(path.constData(), S_ISGID | S_IRWXU);
+    }
+    const QByteArray acl = defaultAcl(access.st_mode);
+    [[maybe_unused]] const int set =
+        ::setxattr(path.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0);
 }
 
 }  // namespace
@@ -54,6 +90,24 @@ EditWorkFolder::EditWorkFolder(const QString& archiveURL) : m_journal(WorkJourna
         ExtractionSteps::throwCreateFailed(folder, errno);
     m_archive = QFileInfo(archiveURL).absoluteFilePath();
     m_path = path;
+    struct stat access {};
+    if (::stat(ToolText::encodedName(m_archive).constData(), &access) == 0) {
+        m_access = access;
+        passAccessOn(ToolText::encodedName(path), access);
+    }
+}
+
+void EditWorkFolder::keepAccess() const {
+    struct stat now {};
+    const QByteArray archive = ToolText::encodedName(m_archive);
+    if (!m_access || ::stat(archive.constData(), &now) != 0 || now.st_ino == m_access->st_ino) return;
+    // The group first: a change of group may clear the set-group-ID bit that the mode then sets.
+    if (now.st_gid != m_access->st_gid) {
+        [[maybe_unused]] const int grouped = ::chown(archive.constData(), uid_t(-1), m_access->st_gid);
+    }
+    if ((now.st_mode & 0777) != (m_access->st_mode & 0777)) {
+        [[maybe_unused]] const int moded = ::chmod(archive.constData(), m_access->st_mode & 0777);
+    }
 }
 
 EditWorkFolder::~EditWorkFolder() {

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 // Where an in-place edit's tool writes the new archive before it replaces the old one: a hidden
 // ".velmoraEdit-<UUID>" folder beside the archive, so the final rename stays on one file system and
@@ -13,6 +16,11 @@
 // under the archive's name once holdsWholeArchive finds it finished (the archive may be missing because
 // the user moved it after a run killed while the tool still wrote). The destructor removes the folder
 // with what is left in it.
+//
+// The new archive takes the old one's access before it takes its place, so that no edit makes a private
+// archive readable: the folder's default ACL gives what the tool creates there the archive's mode (the
+// umask no longer applies), and the folder's group with its set-group-ID bit the archive's group, where
+// the user may set it. Where the file system keeps no ACL, keepAccess() sets the mode afterwards.
 class EditWorkFolder {
 public:
     // Throws FileSystemError when the archive's folder cannot take it.
@@ -29,6 +37,10 @@ public:
     // good, out of the journal, so nothing removes it.
     WorkJournal::EditedArchive restoreArchive();
 
+    // Once the tool has ended: a new archive in the old one's place gets the old one's mode and group
+    // where it has not got them yet.
+    void keepAccess() const;
+
     // Whether the native path names a ZIP or 7Z its tool finished writing: a ZIP's end records (ZIP64's
     // too) fit its directory, a 7Z's start header, which 7-Zip writes over the file's start last, holds
     // its checksum and reaches the file's end. The journal's sweep asks it (WorkJournal).
@@ -39,4 +51,6 @@ private:
     QString m_archive;
     QString m_path;
     bool m_keep = false;
+    // The archive's as the edit began; none for an archive the edit creates.
+    std::optional<struct stat> m_access;
 };

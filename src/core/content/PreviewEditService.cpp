@@ -5,6 +5,8 @@
 #include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/ArchiveError.h"
+#include "core/engine/ArchivePasswordProbe.h"
+#include "core/engine/ArchiveTools.h"
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFallback.h"
@@ -43,21 +45,83 @@ QString runEdit(EditWorkFolder& work, const std::function<void()>& run) {
         failure = std::current_exception();
     }
     switch (work.restoreArchive()) {
-    case WorkJournal::EditedArchive::putBack:
-        return QStringLiteral(u"；编辑程序在换上新压缩包前停止，velmora 已把编辑好的压缩包放到原处。");
-    case WorkJournal::EditedArchive::stranded:
-        throw ArchiveError::commandFailed(
-            QStringLiteral(u"编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：") +
-            work.path());
-    case WorkJournal::EditedArchive::inPlace:
-    case WorkJournal::EditedArchive::none:
-        break;
+        case WorkJournal::EditedArchive::putBack:
+            work.keepAccess();
+            return QStringLiteral(u"；编辑程序在换上新压缩包前停止，velmora 已把编辑好的压缩包放到原处。");
+        case WorkJournal::EditedArchive::stranded:
+            throw ArchiveError::commandFailed(
+                QStringLiteral(u"编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：") +
+                work.path());
+        case WorkJournal::EditedArchive::inPlace:
+        case WorkJournal::EditedArchive::none:
+            break;
     }
+    work.keepAccess();
     if (failure) std::rethrow_exception(failure);
     return {};
 }
 
+// Only the archive the window listed is edited: another file put under its name since, or none, is not
+// what the user chose, and a deletion must never make an archive where there is none. Returns the
+// archive's file as it is now.
+std::optional<ArchiveIdentity> requireListed(const QString& archive,
+                                             const std::optional<ArchiveIdentity>& listed, bool mustExist) {
+    const std::optional<ArchiveIdentity> now = ArchiveIdentity::of(archive);
+    if (listed && !ArchiveIdentity::isStill(*listed, now))
+        throw ArchiveError::commandFailed(QStringLiteral(u"压缩包已被移动或替换，请重新打开后再试。"));
+    if (mustExist && !now) throw ArchiveError::fileNotFound(archive);
+    return now;
+}
+
+// The edit is velmora's own: a window that listed the archive before it may edit what it made.
+QString recordedEdit(const QString& notice, const QString& archive,
+                     const std::optional<ArchiveIdentity>& before) {
+    const std::optional<ArchiveIdentity> after = ArchiveIdentity::of(archive);
+    if (before && after) ArchiveIdentity::recordEdit(*before, *after);
+    return notice;
+}
+
 }  // namespace
+
+// What is added to an archive whose data is encrypted is encrypted as well, with the password that
+// opened it and the method of its first encrypted entry, once the password has opened that entry: an
+// addition never stores a file in the clear beside protected ones, nor under a password nobody knows.
+// A 7Z with encrypted names is opened with the password, which 7-Zip then keeps for what it adds.
+QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive,
+                                                  const QString& type, const std::optional<QString>& password,
+                                                  const CancellationToken& token) const {
+    const std::optional<ProcessResult> listing = sevenZip.listTechnical(archive, std::nullopt, token);
+    const ArchiveDriver::Encryption encryption = sevenZip.encryptionIn(*listing);
+    if (!encryption.shown) return {};
+    const std::optional<QString> given = ArchiveTools::givenPassword(password);
+    if (!given) throw ArchiveError::wrongPassword();
+    switch (ArchivePasswordProbe::testFirstEncryptedEntry(archive, *given, token, m_programs)) {
+        case ArchivePasswordProbe::EntryTest::decrypts:
+            break;
+        case ArchivePasswordProbe::EntryTest::wrong:
+            throw ArchiveError::wrongPassword();
+        case ArchivePasswordProbe::EntryTest::unproven:
+            throw ArchiveError::commandFailed(
+                QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
+    }
+    if (listing->status != 0) return {};
+    if (type == QStringLiteral("zip") && !ArchiveTools::SevenZip::takesZipPassword(*given)) {
+        throw ArchiveError::commandFailed(
+            QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
+    }
+    const QString method = sevenZip.firstEncryptedMethod(*listing);
+    const std::optional<QStringList> switches = ArchiveTools::SevenZip::addedEncryption(type, method);
+    if (!switches) {
+        throw ArchiveError::commandFailed(QStringLiteral(u"添加文件失败：新文件无法以压缩包的加密方式（") +
+                                          method + QStringLiteral(u"）加密。"));
+    }
+    return *switches;
+}
+
+QString PreviewEditService::uneditableKindName(const QString& archiveURL) {
+    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::kind(archiveURL);
+    return kind ? ArchiveFormat::displayName(*kind) : QStringLiteral(u"此格式");
+}
 
 SevenZipTool PreviewEditService::requireSevenZip(const QString& missingMessage) const {
     std::optional<SevenZipTool> sevenZip = m_programs.sevenZipTool();
@@ -66,13 +130,14 @@ SevenZipTool PreviewEditService::requireSevenZip(const QString& missingMessage) 
 }
 
 QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                                     const std::optional<QString>& password,
-                                     const CancellationToken& token) const {
+                                     const std::optional<QString>& password, const CancellationToken& token,
+                                     const std::optional<ArchiveIdentity>& listed) const {
     if (fileURLs.isEmpty()) throw ArchiveError::noInputFiles();
     const QString extension = editExtension(archiveURL);
     if (!ArchiveFormat::isEditable(archiveURL)) {
-        throw ArchiveError::commandFailed(
-            QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，RAR 暂不支持添加文件。"));
+        throw ArchiveError::commandFailed(QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，") +
+                                          uneditableKindName(archiveURL) +
+                                          QStringLiteral(u" 暂不支持添加文件。"));
     }
     // 7-Zip would wait for good on a pipe it opens, also one inside a folder being added.
     for (const QString& file : fileURLs) {
@@ -83,34 +148,47 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
     const SevenZipTool sevenZip =
         requireSevenZip(ArchiveError::withReinstallAdvice(QStringLiteral(u"添加文件需要 7-Zip 工具")));
     const QString archive = editedFile(archiveURL);
+    requireListed(archive, listed, false);
+    const QStringList encryption = QFileInfo::exists(archive)
+                                       ? encryptionOfAdded(sevenZip, archive, extension, password, token)
+                                       : QStringList();
     EditWorkFolder work(archive);
-    return runEdit(work, [&] {
-        throwIfEditFailed(sevenZip.add(archive, extension, fileURLs, password, work.path(), token),
-                          QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
+    std::optional<ArchiveIdentity> before;
+    const QString notice = runEdit(work, [&] {
+        before = requireListed(archive, listed, false);
+        throwIfEditFailed(
+            sevenZip.add(archive, extension, fileURLs, password, encryption, work.path(), token),
+            QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
     });
+    return recordedEdit(notice, archive, before);
 }
 
 QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entries,
                                           const QString& archiveURL, const std::optional<QString>& password,
-                                          const CancellationToken& token) const {
+                                          const CancellationToken& token,
+                                          const std::optional<ArchiveIdentity>& listed) const {
     if (entries.isEmpty()) throw ArchiveError::commandFailed(QStringLiteral(u"请选择要删除的条目。"));
     QStringList safePaths;
     for (const ArchivePreviewEntry& entry : entries)
         safePaths.append(PreviewToolRuns::safeToolPath(entry, PreviewToolRuns::Action::deletion));
     const QString extension = editExtension(archiveURL);
     if (!ArchiveFormat::isEditable(archiveURL)) {
-        throw ArchiveError::commandFailed(
-            QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，RAR 暂不支持删除内部文件。"));
+        throw ArchiveError::commandFailed(QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，") +
+                                          uneditableKindName(archiveURL) +
+                                          QStringLiteral(u" 暂不支持删除内部文件。"));
     }
     // A ZIP 7-Zip cannot open goes to zip, as in extraction; zip needs no password to delete.
     const QString archive = editedFile(archiveURL);
+    requireListed(archive, listed, true);
     EditWorkFolder work(archive);
+    std::optional<ArchiveIdentity> before;
     ToolFallback::Attempts attempts;
     attempts.step = [&](const ArchiveDriver& driver) {
         PreviewToolRuns::refuseSwitchLikeNames(driver, safePaths, PreviewToolRuns::Action::deletion);
+        before = requireListed(archive, listed, true);
         return driver.remove(archive, safePaths, password, work.path(), token);
     };
-    return runEdit(work, [&] {
+    const QString notice = runEdit(work, [&] {
         PreviewToolRuns::runInOrderOrThrow(
             m_programs, ToolFallback::order(archiveURL, false), attempts,
             [](ToolFallback::Program program) {
@@ -122,4 +200,5 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
                 : ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 7Z 压缩包需要 7-Zip 工具")),
             QStringList{archive} + safePaths, token, throwIfEditFailed);
     });
+    return recordedEdit(notice, archive, before);
 }

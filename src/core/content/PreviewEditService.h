@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
+#include "core/content/ArchiveIdentity.h"
 #include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ArchivePrograms.h"
 #include "core/engine/SevenZipTool.h"
@@ -16,14 +17,23 @@ class PreviewEditService {
 public:
     explicit PreviewEditService(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 
-    // Both return the notice of ArchivePreviewService's.
+    // Both return the notice of ArchivePreviewService's; listed, when given, is the archive the edit is
+    // for, refused when the path names another file by the time the tool runs.
     QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                     const std::optional<QString>& password, const CancellationToken& token) const;
+                     const std::optional<QString>& password, const CancellationToken& token,
+                     const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
     QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                          const std::optional<QString>& password, const CancellationToken& token) const;
+                          const std::optional<QString>& password, const CancellationToken& token,
+                          const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
+
+    // How a refusal names an archive that cannot be edited: its kind ("RAR", "TAR.GZ"), or "此格式".
+    static QString uneditableKindName(const QString& archiveURL);
 
 private:
     SevenZipTool requireSevenZip(const QString& missingMessage) const;
+    QStringList encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive, const QString& type,
+                                  const std::optional<QString>& password,
+                                  const CancellationToken& token) const;
 
     ArchivePrograms m_programs;
 };

@@ -14,12 +14,14 @@ namespace PreviewToolRuns {
 
 namespace {
 
+// A deletion is no extraction: its refusal says nothing of "解压失败".
 ArchiveError unsafePath(const QString& path, Action action) {
     const QString verb = action == Action::preview      ? QStringLiteral(u"预览")
                          : action == Action::extraction ? QStringLiteral(u"提取")
                                                         : QStringLiteral(u"删除");
-    return ArchiveError::extractFailed(QStringLiteral(u"压缩包内路径不安全，无法") + verb +
-                                       QStringLiteral(u"：") + path);
+    const QString reason = QStringLiteral(u"压缩包内路径不安全，无法") + verb + QStringLiteral(u"：") + path;
+    return action == Action::deletion ? ArchiveError::commandFailed(reason)
+                                      : ArchiveError::extractFailed(reason);
 }
 
 }  // namespace

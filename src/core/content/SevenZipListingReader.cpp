@@ -59,10 +59,11 @@ void SevenZipListingReader::Rows::store(SevenZipListing::Key key, QStringView va
         case Key::attributes:
             m_block.folderAttribute = SevenZipListing::isFolderAttributes(value);
             return;
+        case Key::method:
         case Key::mode:
         case Key::symbolicLink:
         case Key::hardLink:
-            return;  // the link checks' fields
+            return;  // the link checks' and the editing's fields
     }
 }
 

@@ -50,24 +50,41 @@ std::optional<QStringList> lineFeedListArguments(const QString& archive) {
 QString linkChecks(bool off) { return off ? QStringLiteral("-snld20") : QStringLiteral("-snld"); }
 
 QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths,
-                                    const QString& destination, bool linkChecksOff) {
+                                    const QString& destination, bool linkChecksOff,
+                                    const QStringList& nameList) {
     return QStringList{QStringLiteral("x"), outputFolder(destination), QStringLiteral("-y"),
                        linkChecks(linkChecksOff)}
-           << endOfSwitches() << archive << entryPaths;
+           << nameList << endOfSwitches() << archive << entryPaths;
 }
 
 QString workFolder(const QString& folder) { return QStringLiteral("-w") + folder; }
 
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
-                         const QString& workFolder) {
+                         const QString& workFolder, const QStringList& encryption,
+                         const QStringList& nameList) {
     return QStringList{QStringLiteral("a"), QStringLiteral("-t") + type, SevenZip::workFolder(workFolder)}
-           << endOfSwitches() << archive << items;
+           << encryption << nameList << endOfSwitches() << archive << items;
 }
 
-QStringList deleteArguments(const QString& archive, const QStringList& entryPaths,
-                            const QString& workFolder) {
-    return QStringList{QStringLiteral("d"), SevenZip::workFolder(workFolder)} << endOfSwitches() << archive
-                                                                              << entryPaths;
+std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod) {
+    if (type == QStringLiteral("7z")) return QStringList{askPassword(), headerEncryptionOff()};
+    // The listing's names of the methods -mem takes.
+    static const std::pair<QLatin1String, QLatin1String> kZipMethods[] = {
+        {QLatin1String("AES-256"), QLatin1String("AES256")},
+        {QLatin1String("AES-192"), QLatin1String("AES192")},
+        {QLatin1String("AES-128"), QLatin1String("AES128")},
+        {QLatin1String("ZipCrypto"), QLatin1String("ZipCrypto")}};
+    const QString cipher = zipMethod.section(QLatin1Char(' '), 0, 0);
+    for (const auto& [listed, switchValue] : kZipMethods) {
+        if (cipher == listed) return QStringList{askPassword(), QStringLiteral("-mem=") + switchValue};
+    }
+    return std::nullopt;
+}
+
+QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
+                            const QStringList& nameList) {
+    return QStringList{QStringLiteral("d"), SevenZip::workFolder(workFolder)} << nameList << endOfSwitches()
+                                                                              << archive << entryPaths;
 }
 
 QStringList extractArguments(const QString& archive, const QString& destination, int threadCount,
@@ -77,8 +94,9 @@ QStringList extractArguments(const QString& archive, const QString& destination,
            << endOfSwitches() << archive;
 }
 
-QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths) {
-    return QStringList{QStringLiteral("x"), QStringLiteral("-so")} << endOfSwitches() << archive
+QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths,
+                                  const QStringList& nameList) {
+    return QStringList{QStringLiteral("x"), QStringLiteral("-so")} << nameList << endOfSwitches() << archive
                                                                    << entryPaths;
 }
 
@@ -119,8 +137,9 @@ bool isReadAsWildcard(const QString& name) {
 
 QStringList endOfSwitchesKeepingWildcards() { return {QStringLiteral("--")}; }
 
-QStringList testArguments(const QString& archive, const QStringList& entryPaths) {
-    return QStringList{QStringLiteral("t")} << endOfSwitches() << archive << entryPaths;
+QStringList testArguments(const QString& archive, const QStringList& entryPaths,
+                          const QStringList& nameList) {
+    return QStringList{QStringLiteral("t")} << nameList << endOfSwitches() << archive << entryPaths;
 }
 
 }  // namespace SevenZip

@@ -43,7 +43,8 @@ QString threads(int count);                   // -mmt=<count>
 
 // Each list below puts the end of switches before the archive, so that entry names are taken
 // literally: "*.txt" is that one entry, not a wildcard. 7-Zip asks for a password on standard input
-// when the archive needs one; a bare "-p" would mean the empty password there.
+// when the archive needs one; a bare "-p" would mean the empty password there. nameList, where taken,
+// is the switches of a SevenZipNameList, which names the entries instead of entryPaths.
 
 // l -slt: the technical listing, one block of "key = value" lines per entry.
 QStringList technicalListArguments(const QString& archive);
@@ -57,16 +58,25 @@ QString linkChecks(bool off);
 // x: extracts the named entries (a folder with its contents) with their paths into destination,
 // overwriting without asking; links as extractArguments restores them.
 QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths,
-                                    const QString& destination, bool linkChecksOff = false);
+                                    const QString& destination, bool linkChecksOff = false,
+                                    const QStringList& nameList = {});
 // -w<folder>: where an update writes the new archive under a temporary name before it replaces the
 // old one (else beside the archive, where a killed run would leave it).
 QString workFolder(const QString& folder);
 // a: adds items named by full path, each stored under its own name at the top level; type is "zip"
 // or "7z". Creates the archive when it does not exist. The temporary archive goes to workFolder.
+// encryption: the switches that encrypt what is added (addedEncryption), or none.
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
-                         const QString& workFolder);
+                         const QString& workFolder, const QStringList& encryption = {},
+                         const QStringList& nameList = {});
+// What encrypts the items added to an archive whose data is encrypted, with the password 7-Zip then
+// reads: a 7Z's with AES-256 and its names left as they are (-p -mhe=off); a ZIP's with the method of
+// zipMethod, a listing's "Method" value ("AES-256 Deflate", "ZipCrypto Store"). Nothing for a method
+// 7-Zip cannot write.
+std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod);
 // d: deletes the named entries (a folder with its contents); the temporary archive goes to workFolder.
-QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder);
+QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
+                            const QStringList& nameList = {});
 // x: extracts archive with its folders into destination, overwriting without asking; a count below 1
 // means one thread. Links whose targets climb with ".." are restored as long as they stay inside the
 // destination (-snld); 7-Zip refuses the others, and the caller checks every link again. With
@@ -76,7 +86,8 @@ QStringList extractArguments(const QString& archive, const QString& destination,
                              bool linkChecksOff = false);
 // x -so: writes the named entries' data to standard output, in archive order; a link's data is its
 // target.
-QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths);
+QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths,
+                                  const QStringList& nameList = {});
 
 // Creating archives: "a", "-t<type>", "-mx=<n>"; formats other than zip and sevenZip have no 7-Zip type.
 QString addCommand();
@@ -103,7 +114,8 @@ bool isReadAsWildcard(const QString& name);
 QStringList endOfSwitchesKeepingWildcards();  // "--"
 
 // t: tests the named entries (every entry when none is named), writing nothing.
-QStringList testArguments(const QString& archive, const QStringList& entryPaths = {});
+QStringList testArguments(const QString& archive, const QStringList& entryPaths = {},
+                          const QStringList& nameList = {});
 }  // namespace SevenZip
 
 // Info-ZIP's zip and unzip have no end of switches and read entry names as wildcard patterns.

@@ -57,6 +57,7 @@ struct EntryFields {
             case Key::hostOS:
             case Key::modified:
             case Key::encrypted:
+            case Key::method:
                 return;
         }
     }

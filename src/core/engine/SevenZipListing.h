@@ -26,7 +26,19 @@
 // A template, so that a listing of millions of lines costs no call per line.
 namespace SevenZipListing {
 
-enum class Key { path, size, folder, hostOS, modified, encrypted, attributes, mode, symbolicLink, hardLink };
+enum class Key {
+    path,
+    size,
+    folder,
+    hostOS,
+    modified,
+    encrypted,
+    method,
+    attributes,
+    mode,
+    symbolicLink,
+    hardLink
+};
 
 namespace detail {
 
@@ -128,6 +140,7 @@ inline std::optional<std::pair<Key, qsizetype>> knownKey(QStringView line) {
             return candidate(line, Key::hardLink, u"Hard Link = ");
         case u'M':
             if (auto modified = candidate(line, Key::modified, u"Modified = ")) return modified;
+            if (auto method = candidate(line, Key::method, u"Method = ")) return method;
             return candidate(line, Key::mode, u"Mode = ");
         case u'E':
             return candidate(line, Key::encrypted, u"Encrypted = ");

@@ -6,6 +6,7 @@
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/SevenZipLinkChains.h"
 #include "core/engine/SevenZipListing.h"
+#include "core/engine/SevenZipNameList.h"
 #include "core/engine/SevenZipWords.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
@@ -48,18 +49,28 @@ ProcessResult ranBySevenZip(ProcessResult result) {
     return result;
 }
 
-// The first entry a technical listing marks as encrypted ("Encrypted = +").
-struct FirstEncryptedPath {
+// The first entry a technical listing marks as encrypted ("Encrypted = +"), with its method; the keys of
+// a block come in no promised order.
+struct FirstEncryptedEntry {
     QString path;
-    std::optional<QString> encrypted;
+    QString method;
+    bool encrypted = false;
+    std::optional<QString> firstPath;
+    QString firstMethod;
 
     void store(SevenZipListing::Key key, QStringView value, QStringView, qsizetype) {
-        if (key == SevenZipListing::Key::path)
-            path = value.toString();
-        else if (key == SevenZipListing::Key::encrypted && !encrypted && SevenZipListing::isPlus(value))
-            encrypted = path;
+        if (key == SevenZipListing::Key::path) path = value.toString();
+        if (key == SevenZipListing::Key::method) method = SevenZipListing::trimmed(value).toString();
+        if (key == SevenZipListing::Key::encrypted) encrypted = SevenZipListing::isPlus(value);
     }
-    void finishBlock() {}
+    void finishBlock() {
+        if (encrypted && !firstPath) {
+            firstPath = path;
+            firstMethod = method;
+        }
+        encrypted = false;
+        method.clear();
+    }
 };
 
 // An extraction's status is its verdict's (classify): 0 for a success, 7-Zip's warning status for a TAR it
@@ -134,9 +145,15 @@ std::optional<ProcessResult> SevenZipTool::listTechnical(const QString& archive,
 ArchiveDriver::Encryption SevenZipTool::encryptionIn(const ProcessResult& technicalListing) const {
     if (technicalListing.status != 0)
         return {technicalListing.output.contains(SevenZipWords::kPasswordPromptStart), std::nullopt};
-    FirstEncryptedPath fields;
+    FirstEncryptedEntry fields;
     SevenZipListing::read(technicalListing.output, fields);
-    return {fields.encrypted.has_value(), fields.encrypted};
+    return {fields.firstPath.has_value(), fields.firstPath};
+}
+
+QString SevenZipTool::firstEncryptedMethod(const ProcessResult& technicalListing) const {
+    FirstEncryptedEntry fields;
+    SevenZipListing::read(technicalListing.output, fields);
+    return fields.firstMethod;
 }
 
 std::optional<ProcessResult> SevenZipTool::listWithLineFeeds(const QString& archive,
@@ -207,10 +224,11 @@ ProcessResult SevenZipTool::extractWhole(const QString& archive, const QString& 
 ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
                                          const QString& destination, const std::optional<QString>& password,
                                          double timeout, const CancellationToken& token) const {
+    const SevenZipNameList names(entryPaths);
     return extracted(*this,
                      withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
                          return run(ArchiveTools::SevenZip::extractEntriesArguments(
-                                        archive, entryPaths, destination, linkChecksOff),
+                                        archive, names.names(), destination, linkChecksOff, names.switches()),
                                     timeout, token, password);
                      }));
 }
@@ -218,7 +236,8 @@ ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringLi
 ProcessResult SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
                                          const std::optional<QString>& password,
                                          const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::printEntriesArguments(archive, entryPaths),
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
                ArchiveTools::kLongRunTimeout, token, password);
 }
 
@@ -226,8 +245,9 @@ std::optional<ProcessResult> SevenZipTool::test(const QString& archive,
                                                 const std::optional<QString>& password,
                                                 const QStringList& entryPaths,
                                                 const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::testArguments(archive, entryPaths), ArchiveTools::kLongRunTimeout,
-               token, password);
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()),
+               ArchiveTools::kLongRunTimeout, token, password);
 }
 
 ProcessResult SevenZipTool::create(const QString& archive, const QStringList& names,
@@ -254,9 +274,11 @@ ProcessResult SevenZipTool::create(const QString& archive, const QStringList& na
 }
 
 ProcessResult SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
-                                const std::optional<QString>& password, const QString& workFolder,
-                                const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::addArguments(archive, type, items, workFolder),
+                                const std::optional<QString>& password, const QStringList& encryption,
+                                const QString& workFolder, const CancellationToken& token) const {
+    const SevenZipNameList names(items);
+    return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
+                                                    names.switches()),
                ArchiveTools::kEditTimeout, token, password);
 }
 
@@ -264,7 +286,8 @@ std::optional<ProcessResult> SevenZipTool::remove(const QString& archive, const 
                                                   const std::optional<QString>& password,
                                                   const QString& workFolder,
                                                   const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::deleteArguments(archive, entryPaths, workFolder),
+    const SevenZipNameList names(entryPaths);
+    return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
                ArchiveTools::kEditTimeout, token, password);
 }
 

@@ -56,6 +56,9 @@ public:
     // 7-Zip asks for the password of encrypted headers before it lists anything, and marks encrypted
     // entries ("Encrypted = +").
     Encryption encryptionIn(const ProcessResult& technicalListing) const override;
+    // The method of the entry encryptionIn names ("AES-256 Deflate", "LZMA2:24 7zAES:19"); empty for
+    // none.
+    QString firstEncryptedMethod(const ProcessResult& technicalListing) const;
     // l -slt of the entries whose path holds a line feed (ArchiveTools::SevenZip::lineFeedListArguments);
     // nothing runs for an archive path 7-Zip would read as a wildcard.
     std::optional<ProcessResult> listWithLineFeeds(const QString& archive,
@@ -91,11 +94,12 @@ public:
                          const Creation& creation, const std::optional<QString>& password,
                          const ProcessRunner::OutputHandler& progress, const CancellationToken& token) const;
     // a: adds items named by full path at the top level of a "zip" or "7z" archive. The password opens
-    // an archive with encrypted names; 7-Zip encrypts what it adds to a 7Z with it as well. The new
-    // archive is written in workFolder, then replaces the old one.
+    // an archive with encrypted names, and 7-Zip encrypts what it adds to it with it as well; elsewhere
+    // encryption (ArchiveTools::SevenZip::addedEncryption) has it encrypt the items. The new archive is
+    // written in workFolder, then replaces the old one.
     ProcessResult add(const QString& archive, const QString& type, const QStringList& items,
-                      const std::optional<QString>& password, const QString& workFolder,
-                      const CancellationToken& token) const;
+                      const std::optional<QString>& password, const QStringList& encryption,
+                      const QString& workFolder, const CancellationToken& token) const;
     // d.
     std::optional<ProcessResult> remove(const QString& archive, const QStringList& entryPaths,
                                         const std::optional<QString>& password, const QString& workFolder,

@@ -45,11 +45,12 @@ private:
             return {};
         }
         QString addFiles(const QStringList&, const QString&, const std::optional<QString>&,
-                         const CancellationToken&) override {
+                         const CancellationToken&, const std::optional<ArchiveIdentity>&) override {
             return {};
         }
-        QString deleteEntries(const QList<ArchivePreviewEntry>&, const QString&, const std::optional<QString>&,
-                              const CancellationToken&) override {
+        QString deleteEntries(const QList<ArchivePreviewEntry>&, const QString&,
+                              const std::optional<QString>&, const CancellationToken&,
+                              const std::optional<ArchiveIdentity>&) override {
             return {};
         }
         OperationOutputs extract(const QStringList&, const QString&, const ExtractionPasswords&,

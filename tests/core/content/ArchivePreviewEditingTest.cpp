@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "core/content/ArchiveIdentity.h"
 #include "core/content/EditWorkFolder.h"
 #include "platform/WorkJournal.h"
 #include "support/FakeTool.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -24,6 +26,49 @@ protected:
         for (const QString& item : removed) list.removeAll(item);
         return list;
     }
+
+    static QByteArray bytes(const QString& file) {
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+
+    static mode_t mode(const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+
+    static gid_t group(const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_gid : gid_t(-1);
+    }
+
+    // A group the user may give a file other than their own: any for root, else one they belong to.
+    static std::optional<gid_t> otherGroup() {
+        if (::geteuid() == 0) return gid_t(::getegid() + 1);
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int index = 0; index < count; ++index) {
+            if (groups[index] != ::getegid()) return groups[index];
+        }
+        return std::nullopt;
+    }
+
+    // "Encrypted" and "Method" of the entry as 7-Zip's technical listing gives them.
+    static QString encryptionOf(const QString& archive, const QString& path, const QString& password) {
+        QProcess sevenZip;
+        sevenZip.start("/usr/bin/7zz", {"l", "-slt", "-p" + password, "--", archive});
+        if (!sevenZip.waitForFinished(60000)) return {};
+        const QStringList blocks = QString::fromUtf8(sevenZip.readAllStandardOutput()).split("\nPath = ");
+        for (const QString& block : blocks) {
+            if (!block.startsWith(path + "\n")) continue;
+            static const QRegularExpression fields("^(Encrypted = .*|Method = .*)$",
+                                                   QRegularExpression::MultilineOption);
+            QStringList found;
+            for (const QRegularExpressionMatch& match : fields.globalMatch(block)) found << match.captured(1);
+            return found.join("; ");
+        }
+        return {};
+    }
 };
 
 TEST_F(ArchivePreviewEditingTest, DeletesOnlyTheNamedEntries) {
@@ -38,12 +83,14 @@ TEST_F(ArchivePreviewEditingTest, DeletesOnlyTheNamedEntries) {
         const ArchivePreviewService service(programs);
         const QString link = m_tree.path("link-" + name);
         ASSERT_TRUE(QFile::link(archive, link));
+        ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0600), 0);
         service.deleteEntries({entry("*.txt")}, link, {}, m_token);
         EXPECT_EQ(listedPaths(archive), without(kSamplePaths, {"*.txt"}));
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), archive) << "the link stays";
+        EXPECT_EQ(mode(archive), 0600u) << "a private archive stays private";
         if (name == "fallback.zip") {
             EXPECT_EQ(failure([&] { service.deleteEntries({entry("-x.txt")}, archive, {}, m_token); }),
-                      ArchiveError::extractFailed("压缩包内路径不安全，无法删除：-x.txt"));
+                      ArchiveError::commandFailed("压缩包内路径不安全，无法删除：-x.txt"));
         } else {
             service.deleteEntries({entry("-x.txt")}, archive, {}, m_token);
             EXPECT_EQ(listedPaths(archive), without(kSamplePaths, {"*.txt", "-x.txt"}));
@@ -84,6 +131,79 @@ TEST_F(ArchivePreviewEditingTest, AddsFilesAndFoldersAtTheTopLevel) {
     EXPECT_EQ(listedPaths(created), QStringList({"new.txt"}));
 }
 
+// What is added to a protected archive is encrypted as its first encrypted entry is, with the password
+// that opened it, once that password has opened that entry; the new archive keeps the old one's mode
+// and group.
+TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
+    const QString added = m_tree.writeFile("more/new.txt", "NEW-PLAIN-TEXT");
+    m_tree.writeFile("more/locked.txt", "locked");
+    const struct {
+        const char* name;
+        QStringList switches;
+        const char* method;  // the added entry's, as 7-Zip lists it
+    } cases[] = {{"aes256.zip", {"-tzip", "-psecret", "-mem=AES256"}, "Method = AES-256 "},
+                 {"aes128.zip", {"-tzip", "-psecret", "-mem=AES128"}, "Method = AES-128 "},
+                 {"zipcrypto.zip", {"-tzip", "-psecret", "-mem=ZipCrypto"}, "Method = ZipCrypto "},
+                 {"data.7z", {"-psecret", "-mhe=off"}, "7zAES"},
+                 {"names.7z", {"-psecret", "-mhe=on"}, "7zAES"},
+                 {"partly.zip", {"-tzip"}, "Method = ZipCrypto "}};
+    const ArchivePreviewService service;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = sevenZipArchive(c.name, c.switches);
+        if (QByteArray(c.name) == "partly.zip")
+            runTool("/usr/bin/7zz", {"a", "-tzip", "-psecret", "--", archive, "locked.txt"}, m_tree.path("more"));
+        ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+        const std::optional<gid_t> shared = otherGroup();
+        ASSERT_TRUE(!shared || ::chown(QFile::encodeName(archive).constData(), uid_t(-1), *shared) == 0);
+        const QByteArray before = bytes(archive);
+        for (const std::optional<QString>& refused : {std::optional<QString>(), std::optional<QString>("wrong")})
+            EXPECT_EQ(failure([&] { service.addFiles({added}, archive, refused, m_token); }),
+                      ArchiveError::wrongPassword());
+        EXPECT_EQ(bytes(archive), before) << "a refused addition leaves the archive as it was";
+        service.addFiles({added, m_tree.path("sample/a.txt")}, archive, QString("secret"), m_token);
+        for (const QString path : {"new.txt", "a.txt"}) {
+            const QString encryption = encryptionOf(archive, path, "secret");
+            EXPECT_TRUE(encryption.startsWith("Encrypted = +") && encryption.contains(c.method))
+                << path.toStdString() << ": " << encryption.toStdString();
+        }
+        EXPECT_FALSE(bytes(archive).contains("NEW-PLAIN-TEXT"));
+        EXPECT_EQ(mode(archive), 0640u);
+        if (shared) {
+            EXPECT_EQ(group(archive), *shared) << "the group it is shared with stays";
+        }
+    }
+    // 7-Zip encrypts a ZIP's files with ASCII passwords alone.
+    const QString chinese = m_tree.path("chinese.zip");
+    runTool("/usr/bin/zip", {"-q", "-P", "密码", chinese, "a.txt"}, m_sample);
+    EXPECT_EQ(failure([&] { service.addFiles({added}, chinese, QString("密码"), m_token); }).message(),
+              "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
+}
+
+// An archive renamed or replaced since the window listed it is not edited, nor made anew by a deletion.
+TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
+    const ArchivePreviewService service;
+    const QString added = m_tree.writeFile("more/new.txt", "new");
+    const QString archive = sevenZipArchive("s.7z");
+    const std::optional<ArchiveIdentity> listed = ArchiveIdentity::of(archive);
+    const QString moved = m_tree.path("moved.7z");
+    ASSERT_TRUE(QFile::rename(archive, moved));
+    const ArchiveError refusal = ArchiveError::commandFailed("压缩包已被移动或替换，请重新打开后再试。");
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }), refusal);
+    EXPECT_EQ(failure([&] { service.addFiles({added}, archive, {}, m_token, listed); }), refusal);
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token); }),
+              ArchiveError::fileNotFound(archive));
+    EXPECT_FALSE(QFileInfo::exists(archive)) << "nothing made where the archive was";
+    const QString replacement = sevenZipArchive("s.7z", {"-tzip"});
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }), refusal);
+    EXPECT_EQ(listedPaths(replacement), kSamplePaths);
+    EXPECT_EQ(listedPaths(moved), kSamplePaths);
+    // What its own edits make of the listed archive is still that archive.
+    service.deleteEntries({entry("a.txt")}, moved, {}, m_token, listed);
+    service.deleteEntries({entry("-x.txt")}, moved, {}, m_token, listed);
+    EXPECT_EQ(listedPaths(moved), without(kSamplePaths, {"a.txt", "-x.txt"}));
+}
+
 TEST_F(ArchivePreviewEditingTest, RefusalsLeaveTheArchiveAlone) {
     const ArchivePreviewService service;
     const QString zip = sevenZipArchive("s.zip", {"-tzip"});
@@ -101,13 +221,16 @@ TEST_F(ArchivePreviewEditingTest, RefusalsLeaveTheArchiveAlone) {
                   ArchiveError::notFileOrFolder(pipe));
     EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, rar, {}, m_token); }).message(),
               "当前仅支持编辑 ZIP / 7Z 压缩包，RAR 暂不支持删除内部文件。");
+    const QString tar = m_tree.writeFile("s.tar.gz", "tar");
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, tar, {}, m_token); }).message(),
+              "当前仅支持编辑 ZIP / 7Z 压缩包，TAR.GZ 暂不支持删除内部文件。");
     EXPECT_EQ(failure([&] { service.deleteEntries({entry("../x")}, rar, {}, m_token); }),
-              ArchiveError::extractFailed("压缩包内路径不安全，无法删除：../x"))
+              ArchiveError::commandFailed("压缩包内路径不安全，无法删除：../x"))
         << "paths are checked first";
     EXPECT_EQ(failure([&] {
                   service.deleteEntries({entry("a.txt"), entry("~/x")}, zip, {}, m_token);
               }).kind(),
-              ArchiveError::Kind::extractFailed);
+              ArchiveError::Kind::commandFailed);
     EXPECT_EQ(listedPaths(zip), kSamplePaths);
     // An archive the user may not write, in a folder they may: it is named with what it lacks.
     if (::geteuid() != 0) {
@@ -130,19 +253,21 @@ TEST_F(ArchivePreviewEditingTest, MissingSevenZip) {
 
 // The tool writes the new archive in a hidden folder beside the old one, recorded in the work journal
 // while the tool runs (a killed run's copy goes at the next start) and removed after it: nothing of it
-// is ever left among the user's files.
+// is ever left among the user's files. Names reach it in a list file, never on its command line.
 TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     const XdgEnvironment environment;
     const FakeTool sevenZip =
         m_programs.addTool("7zz",
                            "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
-                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;; esac; done\n"
+                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;;\n"
+                           "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
                            "exit 2");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.path("Backup.ZIP");
     const QString added = m_tree.writeFile("x/a.txt", "a");
     EXPECT_EQ(failure([&] { service.addFiles({added}, archive, {}, m_token); }),
               ArchiveError::commandFailed("添加文件失败。"));
+    m_tree.writeFile("Backup.ZIP", "");
     EXPECT_EQ(failure([&] { service.deleteEntries({entry("docs/")}, archive, {}, m_token); }),
               ArchiveError::commandFailed("删除压缩包内文件失败。"));
     QList<QStringList> runs = sevenZip.recordedRuns();
@@ -151,6 +276,8 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray recorded = journal.readAll();
     for (QStringList& run : runs) {
+        ASSERT_EQ(run.filter(QRegularExpression("^-i@")).size(), 1);
+        run.removeOne(run.filter(QRegularExpression("^-i@")).first());
         const QStringList switches = run.filter(QRegularExpression("^-w"));
         ASSERT_EQ(switches.size(), 1) << run.join(' ').toStdString();
         run.removeOne(switches.first());
@@ -160,8 +287,11 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
         EXPECT_TRUE(recorded.contains("T " + QFile::encodeName(work).toPercentEncoding("/")));
         EXPECT_FALSE(QFileInfo::exists(work));
     }
-    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-spd", "--", archive, added},
-                                        {"d", "-spd", "--", archive, "docs"}}));
+    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--", archive},
+                                        {"d", "-scsUTF-8", "-spd", "--", archive}}));
+    QFile names(sevenZip.path() + ".names");
+    ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+    EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs\"\n");
 }
 
 // Killed between 7-Zip removing the archive and renaming the new one, the next start puts that copy back;
@@ -176,7 +306,7 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
         "for a; do case $a in -w*) w=${a#-w};; esac; done\n"
-        "eval \"archive=\\${$(($# - 1))}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
+        "eval \"archive=\\${$#}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
         "if [ -e \"$0.partial\" ]; then head -c 200 \"$archive\" > \"$new\"; kill -9 $PPID; exit 1; fi\n"
         "cp \"$archive\" \"$new\" && rm \"$archive\" && kill -9 $PPID");
     const ArchivePreviewService service(m_programs.programs());
@@ -226,8 +356,9 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
     const XdgEnvironment environment;
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
+        "[ \"$1\" = l ] && exit 2\n"
         "for a; do case $a in -w*) w=${a#-w};; esac; done\n"
-        "eval \"archive=\\${$(($# - 1))}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
+        "eval \"archive=\\${$#}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
         "cp \"$archive\" \"$new\" && rm \"$archive\" || exit 1\n"
         "case $(cat \"$0.mode\") in\n"
         "crash) exit 2;; kill) kill -9 $$;; stuck) chmod a-w \"$(dirname \"$archive\")\"; exit 2;;\n"

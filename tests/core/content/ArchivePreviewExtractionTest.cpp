@@ -368,7 +368,8 @@ TEST_F(ArchivePreviewExtractionTest, RarWithAWildcardNameExtractsFromItselfAlone
 TEST_F(ArchivePreviewExtractionTest, PreviewFindsAFileTheToolPutElsewhere) {
     // This 7-Zip stores every entry under "elsewhere/" by its file name alone.
     m_programs.addTool("7zz",
-                       "dest=${2#-o}; for entry; do :; done; mkdir -p \"$dest/elsewhere\"; "
+                       "dest=${2#-o}; for a; do case $a in -i@*) entry=$(tr -d '\"' < \"${a#-i@}\");; esac; done; "
+                       "mkdir -p \"$dest/elsewhere\"; "
                        "printf moved > \"$dest/elsewhere/$(basename \"$entry\")\"");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.writeFile("s.7z", "x");

@@ -217,7 +217,7 @@ TEST_F(BrowserWindowTest, CommandActionsAreEnabledByTheirRules) {
          with({}, {Command::extractAll, Command::clean}),
          {{Command::extractSelected, QStringLiteral(u"多压缩包模式请使用“全部解压”。")},
           {Command::add, rarAdd},
-          {Command::deleteSelected, rarDelete}}},
+          {Command::deleteSelected, QStringLiteral(u"当前仅支持删除单个 ZIP / 7Z 压缩包内文件。")}}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.state);
@@ -446,8 +446,7 @@ TEST_F(BrowserWindowTest, CommandStatesFollowTheModel) {
     severalStates.extractAll = severalStates.clean = severalStates.read = true;
     severalStates.addReason = QStringLiteral(u"当前仅支持向 ZIP / 7Z 压缩包添加文件。");
     severalStates.extractSelectedReason = QStringLiteral(u"多压缩包模式请使用“全部解压”。");
-    severalStates.deleteReason =
-        QStringLiteral(u"当前仅支持删除 ZIP / 7Z 压缩包内文件，RAR 暂不支持原地编辑。");
+    severalStates.deleteReason = QStringLiteral(u"当前仅支持删除单个 ZIP / 7Z 压缩包内文件。");
     EXPECT_EQ(ArchiveBrowserCommandStates::of(several), severalStates);
 }
 
