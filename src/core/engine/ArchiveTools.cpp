@@ -3,6 +3,7 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/CommandLocator.h"
 #include "core/split/SplitCompressionError.h"
+#include "core/split/SplitCompressionPlanner.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -189,9 +190,13 @@ QString volumeSize(qint64 bytes) {
     constexpr qint64 kKiB = Q_INT64_C(1) << 10;
     constexpr qint64 kMiB = Q_INT64_C(1) << 20;
     constexpr qint64 kGiB = Q_INT64_C(1) << 30;
-    if (bytes < 64 * kKiB) throw SplitCompressionError::invalidVolumeSize();
+    // zip reads at most seven digits ("10000000k" is a bad split size), so a size beyond that many KiB
+    // is given in whole MiB, rounded down as the KiB are: no volume is larger than asked.
+    constexpr qint64 kLargestNumber = 9999999;
+    if (bytes < SplitCompressionPlanner::kZipSmallestVolume) throw SplitCompressionError::zipVolumeTooSmall();
     if (bytes % kGiB == 0) return QString::number(bytes / kGiB) + QLatin1Char('g');
-    if (bytes % kMiB != 0) return QString::number(bytes / kKiB) + QLatin1Char('k');
+    if (bytes % kMiB != 0 && bytes / kKiB <= kLargestNumber)
+        return QString::number(bytes / kKiB) + QLatin1Char('k');
     return QString::number(bytes / kMiB) + QLatin1Char('m');
 }
 
@@ -304,8 +309,8 @@ QStringList technicalListArguments(const QString& archive, const std::optional<Q
 
 QStringList extractEntryArguments(const QString& archive, const QString& entryPath,
                                   const QString& destination, const std::optional<QString>& password) {
-    return extractionSwitches(password) << QStringLiteral("--") << archive << entryPath
-                                        << destination + QLatin1Char('/');
+    return extractionSwitches(password)
+           << QStringLiteral("--") << archive << entryPath << destination + QLatin1Char('/');
 }
 
 }  // namespace Rar
