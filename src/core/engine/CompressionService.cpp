@@ -189,8 +189,7 @@ SplitCompressionResult CompressionService::compressSplit(const SplitCompressionR
                                                          const CancellationToken& token) {
     const CompressionFormat format = request.format;
     const bool splitEnabled = request.splitEnabled;
-    const QStringList inputs =
-        request.excludeHiddenFiles ? CompressionStaging::withoutHiddenInputs(request.files) : request.files;
+    const QStringList& inputs = request.files;
     if (inputs.isEmpty()) throw ArchiveError::noInputFiles();
     if (format != CompressionFormat::zip && format != CompressionFormat::sevenZip) {
         throw SplitCompressionError::unsupportedFormat();
