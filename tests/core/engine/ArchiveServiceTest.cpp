@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/base/CancellationError.h"
 #include "core/engine/ArchiveService.h"
+#include "support/DescriptorsTaken.h"
 #include "support/XdgEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,18 @@ TEST_F(ArchiveServiceTest, DamagedArchivesNamedAfterPasswordsAreNotPasswordProbl
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->kind(), c.kind);
     }
+}
+
+// Out of descriptors a run could neither record its work folder nor be sure to remove it: it fails
+// before it makes one, and leaves nothing behind, neither work folder nor the folder it reserved.
+TEST_F(ArchiveServiceTest, OutOfDescriptorsAnExtractionFailsLeavingNothing) {
+    const QString archive = zip("a.zip");
+    QDir().mkpath(out());
+    {
+        const DescriptorsTaken taken;
+        EXPECT_ANY_THROW(extract({archive}, settingsWith(true, false)));
+    }
+    EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(ArchiveServiceTest, EmptyListTouchesNothing) {
