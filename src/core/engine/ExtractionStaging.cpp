@@ -130,10 +130,7 @@ std::vector<std::pair<fs::path, mode_t>> settleTree(const QString& root) {
 ExtractionStaging::ExtractionStaging(const QString& destinationURL)
     : m_journal(WorkJournal::open(&m_journalError)),
       m_destination(QDir::cleanPath(QFileInfo(destinationURL).absoluteFilePath())) {
-    // Out of descriptors, the folder could be neither recorded nor, at the end, surely removed: the
-    // run fails before it makes anything.
-    if (m_journalError == EMFILE || m_journalError == ENFILE)
-        ExtractionSteps::throwCreateFailed(m_destination, m_journalError);
+    ExtractionSteps::requireDescriptors(m_journalError, m_destination);
     m_createdDestination = !QFileInfo::exists(m_destination);
     ExtractionSteps::createFolder(m_destination);
     if (m_journal && m_createdDestination) {

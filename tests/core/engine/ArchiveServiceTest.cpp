@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/base/CancellationError.h"
 #include "core/engine/ArchiveService.h"
+#include "core/engine/CompressionService.h"
 #include "support/DescriptorsTaken.h"
 #include "support/XdgEnvironment.h"
 
@@ -282,14 +283,25 @@ TEST_F(ArchiveServiceTest, DamagedArchivesNamedAfterPasswordsAreNotPasswordProbl
 
 // Out of descriptors a run could neither record its work folder nor be sure to remove it: it fails
 // before it makes one, and leaves nothing behind, neither work folder nor the folder it reserved.
-TEST_F(ArchiveServiceTest, OutOfDescriptorsAnExtractionFailsLeavingNothing) {
+TEST_F(ArchiveServiceTest, OutOfDescriptorsARunFailsLeavingNothing) {
     const QString archive = zip("a.zip");
     QDir().mkpath(out());
-    {
-        const DescriptorsTaken taken;
-        EXPECT_ANY_THROW(extract({archive}, settingsWith(true, false)));
+    CompressionService compression;
+    const std::function<void()> runs[] = {
+        [&] { extract({archive}, settingsWith(true, false)); },
+        [&] {
+            compression.compress({archive}, out("a.7z"), CompressionFormat::sevenZip,
+                                 CompressionLevel::fastest, std::nullopt, 1, false, {}, {});
+        },
+    };
+    for (const auto& run : runs) {
+        {
+            const DescriptorsTaken taken;
+            EXPECT_ANY_THROW(run());
+        }
+        EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
-    EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(ArchiveServiceTest, EmptyListTouchesNothing) {
