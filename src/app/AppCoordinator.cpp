@@ -303,7 +303,9 @@ void AppCoordinator::processCompression(const QStringList& inputs, const AppSett
         .password = std::nullopt,
         .excludeHiddenFiles = settings.ignoreHiddenFilesWhenCompressing,
         .separateArchives = settings.compressToSeparateFolder,
-        .trashSources = settings.deleteSourceAfterCompress,
+        // The compress page's "压缩后删除原文件" is that page's choice: a request from elsewhere never
+        // takes the user's items away.
+        .trashSources = false,
         .threadCount = m_platform.activeProcessorCount(),
     };
     WorkbenchEngine& engine = *m_workbenchEngine;

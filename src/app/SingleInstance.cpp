@@ -172,7 +172,8 @@ std::optional<QString> SingleInstance::foreignSocket() const {
     struct stat info {};
     if (::lstat(QFile::encodeName(serverName()).constData(), &info) != 0 || S_ISSOCK(info.st_mode))
         return std::nullopt;
-    return QStringLiteral(u"“%1”是%2，不是 velmora 的通信端口，请求无法交给正在运行的 velmora；请确认后删除它再试。")
+    return QStringLiteral(
+               u"“%1”是%2，不是 velmora 的通信端口，请求无法交给正在运行的 velmora；请确认后删除它再试。")
         .arg(serverName(), kindName(info.st_mode));
 }
 
@@ -189,7 +190,8 @@ SingleInstance::Delivery SingleInstance::forward(const LaunchRequest& request,
     // A full queue makes connect wait for room rather than fail, and a primary that reads nothing
     // makes a long request's sending wait, each no longer than the patience left.
     const qint64 remaining = std::max<qint64>(deadline.remainingTime(), 1);
-    const timeval timeout{.tv_sec = time_t(remaining / 1000), .tv_usec = suseconds_t(remaining % 1000 * 1000)};
+    const timeval timeout{.tv_sec = time_t(remaining / 1000),
+                          .tv_usec = suseconds_t(remaining % 1000 * 1000)};
     ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     int connected = -1;
     do {
@@ -211,19 +213,38 @@ bool SingleInstance::listen(Handlers handlers) {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setListenBacklogSize(kListenBacklog);
-    // We hold the lock, so a socket file left behind belongs to a primary that died.
-    QLocalServer::removeServer(serverName());
-    if (!m_server->listen(serverName())) return false;
+    if (!openServer()) return false;
     m_listening = true;
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) serve(socket);
     });
+    // QLocalServer says nothing when it closes itself on a failed accept, so it is looked at.
+    m_watch.setTimerType(Qt::CoarseTimer);
+    m_watch.setInterval(kServerCheck);
+    connect(&m_watch, &QTimer::timeout, this, &SingleInstance::watchServer);
+    m_watch.start();
     return true;
+}
+
+bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+
+// We hold the lock, so a socket file left behind belongs to a primary that died, or to this one's
+// server before it stopped.
+bool SingleInstance::openServer() {
+    QLocalServer::removeServer(serverName());
+    return m_server->listen(serverName());
+}
+
+// The same server object listens again, so the connections it is still answering stay its own.
+void SingleInstance::watchServer() {
+    const bool listening = !m_listening || m_server->isListening() || openServer();
+    m_watch.setInterval(listening ? kServerCheck : std::min(m_watch.intervalAsDuration() * 2, kRelistenLast));
 }
 
 void SingleInstance::stopListening() {
     if (!m_listening) return;
     m_listening = false;
+    m_watch.stop();
     m_server->close();
     // Answered connections are closed already; the rest are dropped unanswered.
     for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>()) {
@@ -260,7 +281,8 @@ void SingleInstance::take(QLocalSocket* socket, const QByteArray& line) {
     }
     const std::optional<LaunchRequest> request = LaunchRequest::decoded(line);
     const std::optional<QString> refusal =
-        request ? m_handlers.refusal(*request) : std::optional<QString>(QStringLiteral(u"无法读取启动请求。"));
+        request ? m_handlers.refusal(*request)
+                : std::optional<QString>(QStringLiteral(u"无法读取启动请求。"));
     const bool told = sendAnswer(socket->socketDescriptor(), reply(refusal));
     socket->abort();
     if (told && !refusal) m_handlers.carryOut(*request);

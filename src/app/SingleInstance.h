@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -64,8 +65,13 @@ public:
     Outcome claimOrForward(const LaunchRequest& request);
 
     // The primary's server. False when the socket could not be opened. A request longer than
-    // kMaxRequestBytes drops its connection.
+    // kMaxRequestBytes drops its connection. A server that stopped (QLocalServer closes itself when it
+    // cannot accept a connection, for one when the process is out of descriptors) is found within
+    // kServerCheck and listens again, tried less often while that fails, up to every kRelistenLast;
+    // launches meanwhile keep trying within their patience.
     bool listen(Handlers handlers);
+    // Whether the server takes connections now.
+    bool isListening() const;
 
     // Before quitting: takes nothing more. The server closes, and every request not yet answered is
     // dropped unanswered, so its launch waits for this process to end and tries again.
@@ -74,6 +80,8 @@ public:
     QString serverName() const;
 
     static constexpr qint64 kMaxRequestBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kServerCheck = std::chrono::seconds(2);
+    static constexpr std::chrono::milliseconds kRelistenLast = std::chrono::seconds(16);
 
 private:
     struct Delivery {
@@ -85,6 +93,8 @@ private:
     Delivery forward(const LaunchRequest& request, const QDeadlineTimer& deadline) const;
     std::optional<QString> foreignOwner() const;
     std::optional<QString> foreignSocket() const;
+    bool openServer();
+    void watchServer();
     void serve(QLocalSocket* socket);
     void take(QLocalSocket* socket, const QByteArray& line);
 
@@ -93,5 +103,7 @@ private:
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
     Handlers m_handlers;
+    // Checks that the server still listens, and opens it again when it stopped.
+    QTimer m_watch;
     bool m_listening = false;
 };

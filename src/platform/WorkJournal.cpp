@@ -457,21 +457,26 @@ QString WorkJournal::directory() {
     return stateHome + QStringLiteral("/velmora/work");
 }
 
-std::unique_ptr<WorkJournal::Record> WorkJournal::open() {
+std::unique_ptr<WorkJournal::Record> WorkJournal::open(int* error) {
+    const auto fail = [error](int reason) {
+        if (error) *error = reason;
+        return nullptr;
+    };
     const QString folder = directory();
-    if (PrivateFile::makeFolder(folder) != 0) return nullptr;
+    if (const int reason = PrivateFile::makeFolder(folder)) return fail(reason);
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Locked under a hidden name first and renamed after, so removeLeftovers never takes a record
     // between its creation and its lock for a dead one.
     const QString hidden = folder + QStringLiteral("/.") + name;
     const QString path = folder + QLatin1Char('/') + name + kRecordSuffix;
     const int fd = ::open(nativePath(hidden).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(errno);
     if (::flock(fd, LOCK_EX) != 0 ||
         ::rename(nativePath(hidden).constData(), nativePath(path).constData()) != 0) {
+        const int reason = errno;
         ::unlink(nativePath(hidden).constData());
         ::close(fd);
-        return nullptr;
+        return fail(reason);
     }
     return std::unique_ptr<Record>(new Record(fd, path));
 }

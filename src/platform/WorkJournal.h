@@ -98,8 +98,8 @@ public:
     static QString directory();
 
     // A new, held record; nothing when the journal folder cannot be used, in which case the work runs
-    // all the same and only its clean-up after a crash is lost.
-    static std::unique_ptr<Record> open();
+    // all the same and only its clean-up after a crash is lost. Then error, when given, holds why.
+    static std::unique_ptr<Record> open(int* error = nullptr);
 
     // Whether the file at the native path is an archive its tool finished writing.
     using ArchiveCheck = std::function<bool(const QByteArray& path)>;

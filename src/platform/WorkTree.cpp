@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,11 +80,8 @@ void removeAt(int parent, const char* name, Removal& removal) {
     removal.note(::unlinkat(parent, name, AT_REMOVEDIR));
 }
 
-}  // namespace
-
-namespace WorkTree {
-
-int remove(const QByteArray& nativePath) {
+// Removes the tree once; 0 or the first error number.
+int removeOnce(const QByteArray& nativePath) {
     QByteArray path = nativePath;
     while (path.size() > 1 && path.endsWith('/')) path.chop(1);
     const qsizetype slash = path.lastIndexOf('/');
@@ -96,6 +94,23 @@ int remove(const QByteArray& nativePath) {
     Removal removal{info.st_dev};
     removeAt(parent.get(), path.mid(slash + 1).constData(), removal);
     return removal.error;
+}
+
+bool lacksDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+}  // namespace
+
+namespace WorkTree {
+
+int remove(const QByteArray& nativePath) {
+    // A process out of descriptors gets them back as other work ends, and a work folder must not
+    // outlive its run for a moment's shortage: tried again, waiting longer each time.
+    int error = removeOnce(nativePath);
+    for (auto wait = kFirstWait; lacksDescriptors(error) && wait <= kLastWait; wait *= 2) {
+        std::this_thread::sleep_for(wait);
+        error = removeOnce(nativePath);
+    }
+    return error;
 }
 
 }  // namespace WorkTree

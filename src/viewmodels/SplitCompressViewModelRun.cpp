@@ -69,7 +69,8 @@ void SplitCompressViewModel::validateSplitCompressionBeforeStart() const {
         throw SplitCompressionError::unsupportedFormat();
     }
     if (m_splitCompressionEnabled) {
-        SplitCompressionPlanner::bytes(m_splitCompressionVolumeValue, m_splitCompressionVolumeUnit);
+        SplitCompressionPlanner::volumeBytes(m_splitCompressionVolumeValue, m_splitCompressionVolumeUnit,
+                                             m_splitCompressionFormat);
     }
     if (m_splitCompressionPasswordEnabled &&
         m_splitCompressionPassword != m_splitCompressionPasswordConfirmation) {

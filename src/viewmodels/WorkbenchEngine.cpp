@@ -2,7 +2,6 @@
 
 #include "core/base/FileNameHelper.h"
 #include "core/engine/ArchiveError.h"
-#include "core/engine/CompressionStaging.h"
 #include "core/engine/SourceTrash.h"
 
 #include <QDir>
@@ -10,11 +9,12 @@
 namespace {
 
 // The name less its last extension; a folder named old.backup gives old, a name without a dot (or
-// with only a leading one) stays whole.
+// with only leading ones, as ".env" and "..x") stays whole.
 QString nameWithoutLastExtension(const QString& url) {
     const QString name = FileNameHelper::lastPathComponent(url);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
+    const bool onlyLeadingDots = name.left(dot).count(QLatin1Char('.')) == dot;
+    return dot > 0 && !onlyLeadingDots ? name.left(dot) : name;
 }
 
 }  // namespace
@@ -22,8 +22,7 @@ QString nameWithoutLastExtension(const QString& url) {
 OperationOutputs WorkbenchEngine::compressSources(const SourceCompression& run,
                                                   const ProgressHandler& progressHandler,
                                                   const CancellationToken& token) {
-    QStringList sources = run.sources;
-    if (run.excludeHiddenFiles) sources = CompressionStaging::withoutHiddenInputs(sources);
+    const QStringList& sources = run.sources;
     if (sources.isEmpty()) throw ArchiveError::noInputFiles();
 
     const QString extension = CompressionFormats::fileExtension(run.format);

@@ -24,7 +24,7 @@ struct SourceCompression {
     CompressionFormat format = CompressionFormat::zip;
     CompressionLevel level = CompressionLevel::standard;
     std::optional<QString> password;
-    // Hidden sources are left out, and hidden items inside folders.
+    // Hidden items inside the sources' folders are left out; the sources themselves are always packed.
     bool excludeHiddenFiles = true;
     // One archive per source when there are several, else one for all.
     bool separateArchives = true;
@@ -41,7 +41,7 @@ class WorkbenchEngine : public PasswordProbing {
 public:
     virtual ~WorkbenchEngine() = default;
 
-    // The one compression step of every way in: leaves out hidden sources, names each archive after
+    // The one compression step of every way in: names each archive after
     // its only source less the last extension, or "Archive", has compressSingle write it, and trashes
     // the sources after the last one. The archives in order, and the sources that stayed.
     OperationOutputs compressSources(const SourceCompression& run, const ProgressHandler& progressHandler,

@@ -67,8 +67,9 @@ TEST_F(OutsideOperationsTest, CompressActionNamesArchivesAfterTheFolderAndCounts
     EXPECT_EQ(platform.revealed.last(), QStringList{files.path("Photos 2.zip")});
 }
 
-// Hidden files are left out without making a name a pattern: photosA and photos1 stay out.
-TEST_F(OutsideOperationsTest, AFolderNamedLikeAPatternIsOnlyItself) {
+// Hidden files are left out without making a name a pattern: photosA and photos1 stay out. A hidden
+// item the user names is packed; only what lies hidden inside it is left out.
+TEST_F(OutsideOperationsTest, AFolderNamedLikeAPatternOrHiddenIsOnlyItselfAndPacked) {
     changeSettings([](AppSettings& s) { s.ignoreHiddenFilesWhenCompressing = true; });
     files.writeFile("photosA/s.txt", "s");
     files.writeFile("photos1/diary.txt", "d");
@@ -77,6 +78,12 @@ TEST_F(OutsideOperationsTest, AFolderNamedLikeAPatternIsOnlyItself) {
     coordinator->handleActionURL("velmora://compress?path=" + QUrl::toPercentEncoding(folder));
     waitForOperations();
     EXPECT_EQ(zipListing(folder + ".zip"), (QStringList{"photos?/", "photos?/p.txt"}));
+
+    files.writeFile("..x/.h", "h");
+    coordinator->compressIncoming({files.writeFile("..x/k.txt", "k").chopped(6)});
+    waitForOperations();
+    EXPECT_EQ(coordinator->lastMessage(), QStringLiteral(u"已压缩：..x.zip"));
+    EXPECT_EQ(zipListing(files.path("..x.zip")), (QStringList{"..x/", "..x/k.txt"}));
 }
 
 TEST_F(OutsideOperationsTest, SeveralInputsGiveOneArchiveEachOrOneForAll) {
@@ -112,7 +119,6 @@ TEST_F(OutsideOperationsTest, MixedInputsAreCompressedAndGoToTheDefaultFolder) {
 // A failure names its reason in the window as the pages word it (OperationFailure), and the window
 // stays until the user closes it.
 TEST_F(OutsideOperationsTest, FailuresNameTheirReasonAsOnThePagesAndStay) {
-    changeSettings([](AppSettings& s) { s.ignoreHiddenFilesWhenCompressing = true; });
     const QString gone = files.path("gone.txt");
     const QString damaged = files.writeFile("damaged.zip", "not a zip at all");
     const struct {
@@ -122,8 +128,6 @@ TEST_F(OutsideOperationsTest, FailuresNameTheirReasonAsOnThePagesAndStay) {
         QString title;
         std::exception_ptr error;
     } cases[] = {
-        {"hiddenAlone", files.writeFile(".env", "secret"), ArchiveActivityKind::compress,
-         QStringLiteral(u"压缩失败"), std::make_exception_ptr(ArchiveError::noInputFiles())},
         {"missingInput", gone, ArchiveActivityKind::compress, QStringLiteral(u"压缩失败"),
          std::make_exception_ptr(ArchiveError::fileNotFound(gone))},
         {"damagedArchive", damaged, ArchiveActivityKind::extract, QStringLiteral(u"解压失败"),
@@ -142,7 +146,6 @@ TEST_F(OutsideOperationsTest, FailuresNameTheirReasonAsOnThePagesAndStay) {
         EXPECT_EQ(progress().message(), expected);
         EXPECT_TRUE(progress().isError());
     }
-    EXPECT_FALSE(QFileInfo::exists(files.path(".env.zip")));
 
     // Each failure keeps its own window.
     scheduler.advance(60 * 60 * 1000);
@@ -150,50 +153,59 @@ TEST_F(OutsideOperationsTest, FailuresNameTheirReasonAsOnThePagesAndStay) {
     for (OutsideRun* run : coordinator->outsideRuns()) EXPECT_TRUE(run->window().window()->isVisible());
 }
 
-TEST_F(OutsideOperationsTest, DeleteSwitchesMoveSourcesToTheTrashAndNameWhatStays) {
+// The compress page's delete switch, saved in the settings file, is that page's alone: every outside
+// way of compressing keeps its sources. The extraction switch goes for outside extractions too.
+TEST_F(OutsideOperationsTest, OutsideCompressionsKeepSourcesAndExtractionsTrashArchives) {
     XdgEnvironment xdg;
+    config.writeFile("defaults/settings.json",
+                     R"({"deleteSourceAfterCompress":true,"deleteSourceAfterExtract":true})");
+    makeCoordinator(false);
     const QString photos = makePhotos();
     const QString notes = files.writeFile("notes.txt", "n");
-    changeSettings([](AppSettings& s) {
-        s.deleteSourceAfterCompress = true;
-        s.deleteSourceAfterExtract = true;
-    });
-    coordinator->compressIncoming({photos, notes});
-    waitForOperations();
-    EXPECT_EQ(coordinator->lastMessage(),
-              QStringLiteral(u"已压缩 2 个压缩包；2 个项目已移到回收站：Photos、notes.txt"));
-    EXPECT_EQ(progress().outcome(), StatusKind::success);
-    EXPECT_EQ(zipListing(files.path("Photos.zip")), (QStringList{"Photos/", "Photos/a.jpg", "Photos/b.jpg"}));
-    QStringList trashed{photos, notes};
-    trashed.sort();
-    EXPECT_EQ(xdg.trashedPaths(), trashed);
+    const struct {
+        const char* way;
+        std::function<void()> send;
+        QString archive;
+    } ways[] = {
+        {"commandLine",
+         [&] {
+             coordinator->compressIncoming({photos, notes});
+         },
+         files.path("Photos.zip")},
+        {"fileManager",
+         [&] { coordinator->handleActionURL("velmora://compress?path=" + QUrl::toPercentEncoding(notes)); },
+         files.path("notes.zip")},
+        {"dropPanel", [&] { coordinator->handleIncoming({photos}); }, files.path("Photos 1.zip")},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        way.send();
+        waitForOperations();
+        EXPECT_EQ(progress().outcome(), StatusKind::success);
+        EXPECT_TRUE(QFileInfo::exists(way.archive));
+        EXPECT_TRUE(QFileInfo::exists(photos) && QFileInfo::exists(notes));
+        EXPECT_EQ(xdg.trashedPaths(), QStringList());
+    }
 
     coordinator->handleIncoming({files.path("notes.zip")});
     waitForOperations();
     EXPECT_EQ(coordinator->lastMessage(),
               QStringLiteral(u"已解压 1 个压缩包；1 个项目已移到回收站：notes.zip"));
-    EXPECT_EQ(files.readFile("notes/notes.txt"), "n");
-    trashed << files.path("notes.zip");
-    trashed.sort();
-    EXPECT_EQ(xdg.trashedPaths(), trashed);
+    EXPECT_EQ(xdg.trashedPaths(), QStringList{files.path("notes.zip")});
 
-    // With no usable trash the sources stay, and the message says which.
+    // With no usable trash the archive stays, and the message says so; a notice is no plain success,
+    // and it stays until the user closes it.
     ASSERT_TRUE(QDir().rename(xdg.trashFolder(), xdg.dataHome() + "/Trash.old"));
     xdg.tree().writeFile("data/Trash", "in the way");
-    const QString kept = files.writeFile("kept.txt", "k");
-    coordinator->compressIncoming({kept});
-    waitForOperations();
-    EXPECT_EQ(coordinator->lastMessage(),
-              QStringLiteral(u"已压缩：kept.zip；1 个项目无法移到回收站，仍在原处：kept.txt"));
-    EXPECT_TRUE(QFileInfo::exists(kept));
-    // A notice is no plain success, and it stays until the user closes it.
-    EXPECT_EQ(progress().outcome(), StatusKind::warning);
-    scheduler.advance(60 * 60 * 1000);
-    EXPECT_TRUE(lastRun().window().window()->isVisible());
-    coordinator->handleIncoming({files.path("kept.zip")});
+    const QString kept = files.path("kept.zip");
+    runTool("/usr/bin/zip", {"-q", "-j", kept, files.writeFile("in/kept.txt", "k")});
+    coordinator->handleIncoming({kept});
     waitForOperations();
     EXPECT_EQ(progress().message(),
               QStringLiteral(u"已解压 1 个压缩包；1 个项目无法移到回收站，仍在原处：kept.zip"));
+    EXPECT_EQ(progress().outcome(), StatusKind::warning);
+    scheduler.advance(60 * 60 * 1000);
+    EXPECT_TRUE(lastRun().window().window()->isVisible());
 }
 
 TEST_F(OutsideOperationsTest, ArchivesExtractBesideTheFirstOrIntoTheDefaultFolder) {
@@ -243,8 +255,8 @@ TEST_F(OutsideOperationsTest, ABatchNamesEachArchiveThatFailed) {
         {{locked}, QStringLiteral(u"解压失败"), QStringLiteral(u"加密.7z：密码错误或压缩包需要密码。")},
         {{locked, missing},
          QStringLiteral(u"解压失败"),
-         QStringLiteral(u"2 个压缩包解压失败：加密.7z：密码错误或压缩包需要密码；nope.zip：文件不存在：") + missing +
-             QStringLiteral(u"。")},
+         QStringLiteral(u"2 个压缩包解压失败：加密.7z：密码错误或压缩包需要密码；nope.zip：文件不存在：") +
+             missing + QStringLiteral(u"。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -4,12 +4,17 @@
 #include "app/RequestRouter.h"
 #include "app/SingleInstance.h"
 #include "app/TwoProcessFixture.h"
+#include "support/DescriptorsTaken.h"
 
 #include <QDir>
 #include <QSet>
 #include <QUrl>
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -98,8 +103,9 @@ TEST_F(TwoProcessTest, ABurstOfLaunchesIsTakenWhole) {
         for (int i = 0; i < c.launches; ++i) {
             callers.push_back(std::make_unique<QProcess>());
             callers.back()->setProcessEnvironment(environment());
-            callers.back()->start(VELMORA_EXECUTABLE, {"--service-compress",
-                                                       home.writeFile(folder + QStringLiteral("/f%1").arg(i), "x")});
+            callers.back()->start(
+                VELMORA_EXECUTABLE,
+                {"--service-compress", home.writeFile(folder + QStringLiteral("/f%1").arg(i), "x")});
         }
         QProcess* next = nullptr;
         const QDeadlineTimer deadline(kSafetyNetMs);
@@ -185,8 +191,9 @@ TEST_F(TwoProcessTest, OnlyARequestWhoseAnswerReachedItsSenderIsCarriedOut) {
         SingleInstance::Outcome outcome;
         std::thread sender([&] {
             using std::chrono::milliseconds;
-            outcome = SingleInstance(home.path("run"), c.loopRuns ? SingleInstance::kPatience : milliseconds(200))
-                          .claimOrForward(c.request);
+            outcome =
+                SingleInstance(home.path("run"), c.loopRuns ? SingleInstance::kPatience : milliseconds(200))
+                    .claimOrForward(c.request);
             done = true;
         });
         if (c.loopRuns) {
@@ -198,6 +205,44 @@ TEST_F(TwoProcessTest, OnlyARequestWhoseAnswerReachedItsSenderIsCarriedOut) {
     }
     // The withdrawn request came first in the queue and was met first.
     EXPECT_EQ(carriedOut, QStringList{"/kept"});
+}
+
+// Out of descriptors, the server cannot accept a waiting launch and QLocalServer closes itself: the
+// primary listens again once it can, and the next launch is taken.
+TEST_F(TwoProcessTest, AServerThatCouldNotAcceptListensAgain) {
+    SingleInstance primary(home.path("run"));
+    ASSERT_TRUE(primary.tryClaim());
+    QStringList carriedOut;
+    ASSERT_TRUE(primary.listen({
+        .refusal = &RequestRouter::refusal,
+        .carryOut = [&](const LaunchRequest& request) { carriedOut << request.arguments; },
+        .declines = [] { return false; },
+    }));
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const QByteArray path = QFile::encodeName(primary.serverName());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(waiting, 0);
+    {
+        const DescriptorsTaken taken;
+        ASSERT_EQ(::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !primary.isListening(); }, kSafetyNetMs));
+    }
+    ::close(waiting);
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome;
+    std::thread sender([&] {
+        outcome =
+            SingleInstance(home.path("run"))
+                .claimOrForward({.verb = LaunchRequest::Verb::open, .arguments = {"/later"}, .cwd = "/"});
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kSafetyNetMs));
+    sender.join();
+    EXPECT_FALSE(outcome.isPrimary);
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_TRUE(primary.isListening());
+    EXPECT_EQ(carriedOut, QStringList{"/later"});
 }
 
 // Launches while the primary quits (after half of them, whose work is done): none is taken and dropped;
@@ -240,7 +285,8 @@ TEST_F(TwoProcessTest, ANameThatIsNotUtf8KeepsItsBytes) {
     startPrimary();
     const QByteArray folder = QFile::encodeName(home.root());
     ASSERT_EQ(::rename(QFile::encodeName(home.writeFile("plain", "x")).constData(),
-                       (folder + "/\xD6\xD0\xCE\xC4").constData()), 0);
+                       (folder + "/\xD6\xD0\xCE\xC4").constData()),
+              0);
     // Through a shell: QProcess would pass the name as UTF-8.
     const auto launchRaw = [&](const QString& option, const QString& name) {
         QProcess process;
@@ -256,7 +302,8 @@ TEST_F(TwoProcessTest, ANameThatIsNotUtf8KeepsItsBytes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ::access(archive.constData(), F_OK) == 0; }, kSafetyNetMs));
     ASSERT_EQ(::rename(archive.constData(), (folder + "/\xC4\xCE.zip").constData()), 0);
     ASSERT_EQ(launchRaw("--service-extract", "\\304\\316.zip"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ::access((folder + "/\xC4\xCE").constData(), F_OK) == 0; }, kSafetyNetMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::access((folder + "/\xC4\xCE").constData(), F_OK) == 0; },
+                                kSafetyNetMs));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void XdgEnvironment::installApplication(const QString& desktopID) {
 QStringList XdgEnvironment::trashedPaths() const {
     const QDir info(trashFolder() + QStringLiteral("/info"));
     QStringList paths;
-    for (const QString& name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+    for (const QString& name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files | QDir::Hidden)) {
         QFile file(info.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QList<QByteArray> lines = file.readAll().split('\n');

@@ -208,15 +208,16 @@ TEST_F(CompressionTest, sourcesGoToTheTrashOnlyAfterAWholeSuccessfulRun) {
         }
         ASSERT_TRUE(waitUntilIdle());
         const bool trashed = c.error == nullptr && !c.blocks;
-        // The hidden source was left out of the archive, so it is never trashed.
-        const QStringList expected = trashed ? QStringList{sources[0], sources[1]} : QStringList();
+        // A hidden source the user chose is packed, and goes with the others.
+        QStringList expected = trashed ? sources : QStringList();
+        expected.sort();
         EXPECT_EQ(xdg.trashedPaths(), expected);
-        EXPECT_EQ(QFileInfo::exists(sources[0]), !trashed);
-        EXPECT_TRUE(QFileInfo::exists(sources[2]));
-        // What went to the trash leaves the list; the hidden source left out of the run stays.
-        EXPECT_EQ(compress().selectedFilesForCompression(), trashed ? QStringList{sources[2]} : sources);
+        EXPECT_EQ(QFileInfo::exists(sources[2]), !trashed);
+        // What went to the trash leaves the list.
+        EXPECT_EQ(compress().selectedFilesForCompression(), trashed ? QStringList() : sources);
     }
-    EXPECT_EQ(status(), QStringLiteral(u"压缩完成：2 个压缩包；2 个项目已移到回收站：a.txt、photos"));
+    EXPECT_EQ(status(),
+              QStringLiteral(u"压缩完成：3 个压缩包；3 个项目已移到回收站：a.txt、photos、.hidden"));
 }
 
 TEST_F(CompressionTest, sourcesThatCannotGoToTheTrashStayAndAreNamed) {
@@ -269,8 +270,6 @@ TEST_F(CompressionTest, failuresShowTheReason) {
         QString expected;
     };
     const QList<Case> cases{
-        {"onlyHiddenSource", files.writeFile(".config", "x"), nullptr,
-         QStringLiteral(u"请选择需要压缩的文件。")},
         {"diskFull", files.writeFile("a.txt", "x"), std::make_exception_ptr(ArchiveError::diskFull()),
          QStringLiteral(u"磁盘空间不足。")},
         {"toolFailure", files.writeFile("b.txt", "x"),
@@ -292,8 +291,6 @@ TEST_F(CompressionTest, failuresShowTheReason) {
         EXPECT_EQ(workbench.history().first().message, test.expected);
         EXPECT_TRUE(registryIsEmpty());
     }
-    // The hidden source never reached the engine.
-    EXPECT_EQ(engine.calls().size(), 3);
 }
 
 // A full disk keeps neither the remembered password nor the finished record; the banner says so

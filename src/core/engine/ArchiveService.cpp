@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -22,7 +23,16 @@
 namespace {
 
 // Removes a folder only while it is empty, by its bytes: QDir loses a name that is not UTF-8.
-void removeIfEmpty(const QString& folder) { ::rmdir(ToolText::encodedName(folder).constData()); }
+bool removeIfEmpty(const QString& folder) {
+    return ::rmdir(ToolText::encodedName(folder).constData()) == 0 || errno == ENOENT;
+}
+
+// A folder reserved for a run that failed stays only while the run's work folder in it could not go
+// (that work's own record keeps it): its record stays too, so the next start removes it once empty,
+// instead of leaving an empty folder under the final name.
+void removeReserved(const QString& folder, WorkJournal::Record* journal) {
+    if (!removeIfEmpty(folder) && journal) journal->keep();
+}
 
 }  // namespace
 
@@ -75,7 +85,7 @@ OperationOutputs ArchiveService::extract(const QStringList& fileURLs, const QStr
         // A run stopped after its last archive keeps its sources, as every stopped run does.
         token.throwIfCancelled();
     } catch (...) {
-        if (sharedFolder) removeIfEmpty(rootURL);  // only while nothing went in
+        if (sharedFolder) removeReserved(rootURL, journal.get());  // only while nothing went in
         throw;
     }
     if (sharedFolder && result.outputs.isEmpty()) removeIfEmpty(rootURL);
@@ -126,7 +136,7 @@ QString ArchiveService::extractArchive(const QString& givenURL, const QString& d
     try {
         renamedCount += extractor.extract(fileURL, folderURL, password, threadCount, token);
     } catch (...) {
-        removeIfEmpty(folderURL);
+        removeReserved(folderURL, journal.get());
         throw;
     }
     return folderURL;

@@ -3,6 +3,7 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/CommandLocator.h"
 #include "core/split/SplitCompressionError.h"
+#include "core/split/SplitCompressionPlanner.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -216,9 +217,13 @@ QString volumeSize(qint64 bytes) {
     constexpr qint64 kKiB = Q_INT64_C(1) << 10;
     constexpr qint64 kMiB = Q_INT64_C(1) << 20;
     constexpr qint64 kGiB = Q_INT64_C(1) << 30;
-    if (bytes < 64 * kKiB) throw SplitCompressionError::invalidVolumeSize();
+    // zip reads at most seven digits ("10000000k" is a bad split size), so a size beyond that many KiB
+    // is given in whole MiB, rounded down as the KiB are: no volume is larger than asked.
+    constexpr qint64 kLargestNumber = 9999999;
+    if (bytes < SplitCompressionPlanner::kZipSmallestVolume) throw SplitCompressionError::zipVolumeTooSmall();
     if (bytes % kGiB == 0) return QString::number(bytes / kGiB) + QLatin1Char('g');
-    if (bytes % kMiB != 0) return QString::number(bytes / kKiB) + QLatin1Char('k');
+    if (bytes % kMiB != 0 && bytes / kKiB <= kLargestNumber)
+        return QString::number(bytes / kKiB) + QLatin1Char('k');
     return QString::number(bytes / kMiB) + QLatin1Char('m');
 }
 

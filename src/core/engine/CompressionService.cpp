@@ -167,7 +167,9 @@ QString CompressionService::compress(const QStringList& files, const QString& de
     checkInputsExist(files);
     const QString folder = QFileInfo(destinationURL).path();
     ExtractionSteps::createFolder(folder);
-    const std::unique_ptr<WorkJournal::Record> journal = WorkJournal::open();
+    int journalError = 0;
+    const std::unique_ptr<WorkJournal::Record> journal = WorkJournal::open(&journalError);
+    ExtractionSteps::requireDescriptors(journalError, folder);
     const CompressionWorkspace workspace = CompressionStaging::prepareCompressionWorkspace(
         files, excludeHiddenFiles, token, folder, journal.get());
     const StagingRemoval removal(workspace);
@@ -189,8 +191,7 @@ SplitCompressionResult CompressionService::compressSplit(const SplitCompressionR
                                                          const CancellationToken& token) {
     const CompressionFormat format = request.format;
     const bool splitEnabled = request.splitEnabled;
-    const QStringList inputs =
-        request.excludeHiddenFiles ? CompressionStaging::withoutHiddenInputs(request.files) : request.files;
+    const QStringList& inputs = request.files;
     if (inputs.isEmpty()) throw ArchiveError::noInputFiles();
     if (format != CompressionFormat::zip && format != CompressionFormat::sevenZip) {
         throw SplitCompressionError::unsupportedFormat();
@@ -213,7 +214,9 @@ SplitCompressionResult CompressionService::compressSplit(const SplitCompressionR
     const QString name = SplitCompressionPlanner::sanitizedBaseName(request.baseName);
     handleExistingOutputs(format, name, folder, splitEnabled, request.overwriteExisting);
 
-    const std::unique_ptr<WorkJournal::Record> journal = WorkJournal::open();
+    int journalError = 0;
+    const std::unique_ptr<WorkJournal::Record> journal = WorkJournal::open(&journalError);
+    ExtractionSteps::requireDescriptors(journalError, folder);
     const CompressionWorkspace workspace = CompressionStaging::prepareCompressionWorkspace(
         inputs, request.excludeHiddenFiles, token, folder, journal.get());
     const StagingRemoval removal(workspace);

@@ -4,12 +4,12 @@
 #include "core/base/FileSystemError.h"
 #include "core/base/FileTree.h"
 #include "core/base/InputItem.h"
-#include "platform/ToolText.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/ExtractionSteps.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PrivateTempDirectory.h"
+#include "platform/ToolText.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,13 +173,16 @@ bool holdsWhatToolsMisread(const QStringList& inputs, const CancellationToken& t
     });
 }
 
-// 7-Zip's exclusions of hidden entries are wildcards, and with them a name like "photos?" becomes one
-// too and takes in photosA and photos1 beside it. Staged copies leave hidden entries out themselves, so
-// the tool gets the names literally.
+// The tools' exclusions of hidden entries match the names the user gave too: ".env" or a folder "..x"
+// would be left out whole, and under 7-Zip's wildcards a name like "photos?" takes in photosA and
+// photos1 beside it. Staged copies leave hidden entries out themselves, so the tool gets every name as
+// it is.
 bool needsLiteralNamesWithoutExclusions(const QStringList& inputs, bool excludeHiddenFiles) {
     return excludeHiddenFiles && containsDirectory(inputs) &&
            std::any_of(inputs.begin(), inputs.end(), [](const QString& input) {
-               return ArchiveTools::SevenZip::isReadAsWildcard(FileNameHelper::lastPathComponent(input));
+               const QString name = FileNameHelper::lastPathComponent(input);
+               return ArchiveTools::SevenZip::isReadAsWildcard(name) ||
+                      FileTree::isHiddenOrMacMetadataName(name);
            });
 }
 
@@ -193,7 +196,8 @@ std::optional<QString> stageInput(const QString& input, const QString& stagingRo
         copyDirectoryContents(input, target, excludeHiddenFiles, token);
         return target;
     }
-    if (!copyItem(ToolText::encodedName(input), ToolText::encodedName(target), info, token)) return std::nullopt;
+    if (!copyItem(ToolText::encodedName(input), ToolText::encodedName(target), info, token))
+        return std::nullopt;
     return target;
 }
 }  // namespace
@@ -202,14 +206,13 @@ CompressionWorkspace prepareCompressionWorkspace(const QStringList& files, bool 
                                                  const CancellationToken& token,
                                                  const QString& destinationFolder,
                                                  WorkJournal::Record* journal) {
-    const QStringList inputs = excludeHiddenFiles ? withoutHiddenInputs(files) : files;
-    if (inputs.isEmpty() && excludeHiddenFiles) throw ArchiveError::noInputFiles();
-    if (allFilesShareSameParent(inputs) && !holdsFolder(inputs, destinationFolder) &&
-        !needsLiteralNamesWithoutExclusions(inputs, excludeHiddenFiles) && !holdsWhatToolsMisread(inputs, token))
-        return {std::nullopt, inputs};
+    if (allFilesShareSameParent(files) && !holdsFolder(files, destinationFolder) &&
+        !needsLiteralNamesWithoutExclusions(files, excludeHiddenFiles) &&
+        !holdsWhatToolsMisread(files, token))
+        return {std::nullopt, files};
     CompressionWorkspace workspace{makeCompressionStagingRoot(journal), {}};
     try {
-        for (const QString& input : inputs) {
+        for (const QString& input : files) {
             token.throwIfCancelled();
             if (std::optional<QString> staged =
                     stageInput(input, *workspace.stagingRootURL, excludeHiddenFiles, token)) {
@@ -222,13 +225,6 @@ CompressionWorkspace prepareCompressionWorkspace(const QStringList& files, bool 
         throw;
     }
     return workspace;
-}
-
-QStringList withoutHiddenInputs(QStringList files) {
-    files.removeIf([](const QString& file) {
-        return FileTree::isHiddenOrMacMetadataName(FileNameHelper::lastPathComponent(file));
-    });
-    return files;
 }
 
 QString makeCompressionStagingRoot(WorkJournal::Record* journal) {

@@ -16,9 +16,9 @@ namespace CompressionStaging {
 // hidden entries inside folders. Staged when they come from several folders (a tool takes bare names
 // from one working folder), and when a folder input holds destinationFolder, where the tool would
 // otherwise find the archive being written, and when a folder input holds a pipe, socket or device,
-// which staging leaves out, and when hidden entries are to be left out of a folder while a name holds a
-// 7-Zip wildcard character. Hidden top-level inputs are left out when excluding; a staged copy holds no
-// hidden entries at any depth.
+// which staging leaves out, and when hidden entries are to be left out of a folder while a name is
+// hidden or holds a 7-Zip wildcard character. What the user named is packed, hidden or not; a staged
+// copy holds no hidden entries below it.
 // Throws ArchiveError::noInputFiles when nothing is left, ArchiveError::permissionDenied for an
 // unreadable item, FileSystemError, CancellationError. A failed preparation leaves no staging folder
 // behind; the staging folder goes into journal before it is made.
@@ -26,9 +26,6 @@ CompressionWorkspace prepareCompressionWorkspace(const QStringList& files, bool 
                                                  const CancellationToken& token,
                                                  const QString& destinationFolder = {},
                                                  WorkJournal::Record* journal = nullptr);
-
-// The inputs less hidden ones (names beginning with "." and __MACOSX).
-QStringList withoutHiddenInputs(QStringList files);
 
 // A new, empty private folder, recorded in journal first.
 QString makeCompressionStagingRoot(WorkJournal::Record* journal = nullptr);

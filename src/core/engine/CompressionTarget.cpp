@@ -3,10 +3,10 @@
 #include "core/base/ExclusiveRename.h"
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"
-#include "platform/ToolText.h"
-#include "platform/WorkTree.h"
 #include "core/engine/ExtractionSteps.h"
 #include "core/split/SplitCompressionError.h"
+#include "platform/ToolText.h"
+#include "platform/WorkTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,10 @@ CompressionTarget::CompressionTarget(const QString& plannedURL, const QString& e
     m_workFolder = workFolder;
 }
 
-CompressionTarget::~CompressionTarget() { WorkTree::remove(nativePath(m_workFolder)); }
+CompressionTarget::~CompressionTarget() {
+    // The record names the folder until it is gone.
+    if (WorkTree::remove(nativePath(m_workFolder)) != 0 && m_journal) m_journal->keep();
+}
 
 QString CompressionTarget::workURL(const QString& fileName) const {
     return m_workFolder + QLatin1Char('/') + fileName;

@@ -128,8 +128,9 @@ SettledTree settleTree(const QString& root) {
 }  // namespace
 
 ExtractionStaging::ExtractionStaging(const QString& destinationURL)
-    : m_journal(WorkJournal::open()),
+    : m_journal(WorkJournal::open(&m_journalError)),
       m_destination(QDir::cleanPath(QFileInfo(destinationURL).absoluteFilePath())) {
+    ExtractionSteps::requireDescriptors(m_journalError, m_destination);
     m_createdDestination = !QFileInfo::exists(m_destination);
     ExtractionSteps::createFolder(m_destination);
     if (m_journal && m_createdDestination) {

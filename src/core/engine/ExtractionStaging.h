@@ -56,6 +56,7 @@ private:
     void removeIfOutside(const std::filesystem::path& link) const;
     std::filesystem::path placedPath(const std::filesystem::path& relative, const Placed& placed) const;
 
+    int m_journalError = 0;
     std::unique_ptr<WorkJournal::Record> m_journal;
     QString m_destination;
     QString m_path;

@@ -54,6 +54,10 @@ void throwWriteIntoFailed(const QString& folderURL, int errorNumber) {
     throwCreateFailed(folderURL, errorNumber);
 }
 
+void requireDescriptors(int journalError, const QString& folderURL) {
+    if (journalError == EMFILE || journalError == ENFILE) throwCreateFailed(folderURL, journalError);
+}
+
 QString reserveFolder(const QString& baseName, const QString& parentURL, WorkJournal::Record* record) {
     createFolder(parentURL);
     for (;;) {

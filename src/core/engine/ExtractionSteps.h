@@ -26,6 +26,11 @@ void createFolder(const QString& folderURL);
 // The failure of making something inside folderURL itself: as throwCreateFailed, a full disk naming it.
 [[noreturn]] void throwWriteIntoFailed(const QString& folderURL, int errorNumber);
 
+// Fails as throwCreateFailed when a work journal record could not be opened (journalError, from
+// WorkJournal::open) for lack of descriptors: work made then could be neither recorded nor surely
+// removed, so nothing is made.
+void requireDescriptors(int journalError, const QString& folderURL);
+
 // Creates a new folder for one run's output in parentURL (created when missing): baseName, else
 // "baseName N" with the first free N. mkdir fails on any existing name, so two runs never share the
 // folder. It is recorded in the journal record (when there is one) as a placeholder once made, and

@@ -12,6 +12,10 @@ QString SplitCompressionError::message() const {
             return QStringLiteral(u"请先添加需要压缩的文件或文件夹。");
         case Kind::invalidVolumeSize:
             return QStringLiteral(u"每卷大小必须大于 0。");
+        case Kind::volumeTooLarge:
+            return QStringLiteral(u"每卷大小不能超过 1 TB。");
+        case Kind::zipVolumeTooSmall:
+            return QStringLiteral(u"ZIP 分卷每卷至少 64 KiB（65,536 字节），请调大每卷大小或改用 7Z 分卷。");
         case Kind::unsupportedFormat:
             return QStringLiteral(u"当前压缩格式或压缩引擎不支持创建分卷压缩包，请更换格式。");
         case Kind::passwordMismatch:

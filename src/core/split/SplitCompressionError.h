@@ -12,6 +12,8 @@ public:
         existingOutput,
         noInput,
         invalidVolumeSize,
+        volumeTooLarge,
+        zipVolumeTooSmall,
         unsupportedFormat,
         passwordMismatch,
         outputNotWritable,
@@ -30,6 +32,8 @@ public:
     static SplitCompressionError existingOutput(const QString& name) { return {Kind::existingOutput, name}; }
     static SplitCompressionError noInput() { return {Kind::noInput}; }
     static SplitCompressionError invalidVolumeSize() { return {Kind::invalidVolumeSize}; }
+    static SplitCompressionError volumeTooLarge() { return {Kind::volumeTooLarge}; }
+    static SplitCompressionError zipVolumeTooSmall() { return {Kind::zipVolumeTooSmall}; }
     static SplitCompressionError unsupportedFormat() { return {Kind::unsupportedFormat}; }
     static SplitCompressionError passwordMismatch() { return {Kind::passwordMismatch}; }
     static SplitCompressionError outputNotWritable() { return {Kind::outputNotWritable}; }

@@ -4,11 +4,12 @@
 #include "core/base/FileSystemError.h"
 #include "core/base/FileTree.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "platform/ToolText.h"
 #include "core/split/SplitCompressionError.h"
+#include "platform/ToolText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <clocale>
@@ -78,16 +79,27 @@ const std::vector<CompressionFormat>& supportedCreationFormats() {
 }
 
 qint64 bytes(const QString& text, SplitCompressionUnit unit) {
+    static const QRegularExpression thousands(QStringLiteral(",(?=[0-9]{3}(?![0-9]))"));
     QString normalized = text.trimmed();
+    // No number begins with a thousands group of 0: "0,125" is an eighth.
+    if (!normalized.startsWith(QLatin1String("0,"))) normalized.remove(thousands);
     normalized.replace(QLatin1Char(','), QLatin1Char('.'));
     const std::optional<double> number = parseDouble(normalized);
     if (!number || !(*number > 0) || !std::isfinite(*number))
         throw SplitCompressionError::invalidVolumeSize();
     const double product = *number * double(SplitCompressionUnits::factor(unit));
-    if (!(product > 0) || product > kLargestVolume) throw SplitCompressionError::invalidVolumeSize();
+    if (!(product > 0)) throw SplitCompressionError::invalidVolumeSize();
+    if (product > kLargestVolume) throw SplitCompressionError::volumeTooLarge();
     const qint64 rounded = std::llround(product);
     if (rounded < 1) throw SplitCompressionError::invalidVolumeSize();
     return rounded;
+}
+
+qint64 volumeBytes(const QString& text, SplitCompressionUnit unit, CompressionFormat format) {
+    const qint64 volume = bytes(text, unit);
+    if (format == CompressionFormat::zip && volume < kZipSmallestVolume)
+        throw SplitCompressionError::zipVolumeTooSmall();
+    return volume;
 }
 
 int estimatedPartCount(qint64 originalBytes, std::optional<qint64> volumeSizeBytes, bool splitEnabled) {

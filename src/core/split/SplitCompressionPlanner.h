@@ -17,9 +17,17 @@ namespace SplitCompressionPlanner {
 // The formats split compression can create, in the order the form offers them.
 const std::vector<CompressionFormat>& supportedCreationFormats();
 
-// "1,5" with gb is 1,500,000,000 bytes. Throws SplitCompressionError::invalidVolumeSize unless the text
-// is a number whose value is at least one byte and at most 1 TB.
+// The smallest volume zip writes.
+constexpr qint64 kZipSmallestVolume = 64 * 1024;
+
+// A comma followed by exactly three digits separates thousands, any other is a decimal point: "1,000"
+// with mb is 1,000,000,000 bytes, "1,5" with gb 1,500,000,000, "0,125" with mb 125,000. Throws
+// SplitCompressionError::invalidVolumeSize unless the text is a number whose value is at least one byte,
+// and volumeTooLarge above 1 TB.
 qint64 bytes(const QString& text, SplitCompressionUnit unit);
+// bytes(), and zipVolumeTooSmall for a ZIP volume below kZipSmallestVolume: the page and the start
+// refuse what the tool would.
+qint64 volumeBytes(const QString& text, SplitCompressionUnit unit, CompressionFormat format);
 
 int estimatedPartCount(qint64 originalBytes, std::optional<qint64> volumeSizeBytes, bool splitEnabled);
 // The most an archive of sources this large takes when nothing compresses: the size to count volumes

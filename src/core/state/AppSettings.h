@@ -22,7 +22,8 @@ struct AppSettings {
     qint64 compressionThreadCount = activeProcessorCount();
     bool compressToSeparateFolder = true;
     bool ignoreHiddenFilesWhenCompressing = true;
-    // A successful compression moves its sources to the trash.
+    // A successful compression of the compress page moves its sources to the trash; outside requests
+    // keep theirs.
     bool deleteSourceAfterCompress = false;
     bool archivePasswordBookEnabled = true;
     bool archivePasswordBookAutoSaveEnabled = true;

@@ -53,8 +53,8 @@ void FileList::rebuild() {
         size->setProperty(kPathProperty, path);
         size->setObjectName(QStringLiteral("sizeText"));
         layout->addWidget(size);
-        layout->addWidget(Labels::make(WorkbenchTexts::fileTypeText(path), Theme::TextStyle::body,
-                                       Theme::Colour::secondary, row));
+        layout->addWidget(Labels::make(WorkbenchTexts::fileTypeText(path, QFileInfo(path).isDir()),
+                                       Theme::TextStyle::body, Theme::Colour::secondary, row));
         m_rows->addWidget(row);
         m_rows->addWidget(Labels::divider(Qt::Horizontal, this));
     }

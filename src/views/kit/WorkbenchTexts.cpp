@@ -36,8 +36,9 @@ QString estimateText(qint64 bytes) {
     return bytes == 0 ? QStringLiteral("-") : QStringLiteral(u"约 ") + ByteCountFormatter::fileStyle(bytes);
 }
 
-QString fileTypeText(const QString& path) {
-    if (pathExtension(path).isEmpty()) return QStringLiteral(u"文件夹");
+QString fileTypeText(const QString& path, bool isFolder) {
+    if (isFolder) return QStringLiteral(u"文件夹");
+    if (pathExtension(path).isEmpty()) return QStringLiteral(u"文件");
     return kindLabel(path) + QStringLiteral(u" 文件");
 }
 

@@ -17,9 +17,10 @@ QString sizeText(qint64 bytes);
 // "约 " and the size, or "-" for 0.
 QString estimateText(qint64 bytes);
 
-// "文件夹" for a name without an extension; otherwise the archive kind's name (compound suffixes
-// included, a volume's set: "7Z 文件" for a.7z.001) or the upper-cased extension, followed by " 文件".
-QString fileTypeText(const QString& path);
+// "文件夹" for a folder whatever its name ("相册.2024"); for a file the archive kind's name (compound
+// suffixes included, a volume's set: "7Z 文件" for a.7z.001) or the upper-cased extension, followed by
+// " 文件", and "文件" alone for a name without an extension (README).
+QString fileTypeText(const QString& path, bool isFolder);
 
 // The distinct archive kinds of the paths (the kind's name, else the upper-cased extension), sorted
 // and joined with ", "; "-" when there is none.

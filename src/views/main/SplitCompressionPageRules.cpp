@@ -11,12 +11,13 @@ namespace SplitCompressionPageRules {
 
 QString itemCountText(qsizetype count) { return QStringLiteral(u"总计 %1 个项目").arg(qint64(count)); }
 
-std::optional<QString> volumeSizeWarning(const QString& value, SplitCompressionUnit unit) {
+std::optional<QString> volumeSizeWarning(const QString& value, SplitCompressionUnit unit,
+                                         CompressionFormat format) {
     try {
-        SplitCompressionPlanner::bytes(value, unit);
+        SplitCompressionPlanner::volumeBytes(value, unit, format);
         return std::nullopt;
-    } catch (const SplitCompressionError&) {
-        return QStringLiteral(u"每卷大小必须大于 0。");
+    } catch (const SplitCompressionError& error) {
+        return error.message();
     }
 }
 

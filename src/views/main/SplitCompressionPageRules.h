@@ -16,8 +16,10 @@ namespace SplitCompressionPageRules {
 // "总计 3 个项目".
 QString itemCountText(qsizetype count);
 
-// "每卷大小必须大于 0。" while the typed volume size gives no size the planner accepts.
-std::optional<QString> volumeSizeWarning(const QString& value, SplitCompressionUnit unit);
+// Why the typed volume size is refused for the format, while it is typed: "每卷大小必须大于 0。" for no
+// size at all, else the limit it breaks (1 TB, zip's 64 KiB).
+std::optional<QString> volumeSizeWarning(const QString& value, SplitCompressionUnit unit,
+                                         CompressionFormat format);
 
 // After "自定义" was pressed only it is lit, whatever is typed; otherwise the sized preset equal to the
 // current volume size is, so a typed size that matches no preset lights none.

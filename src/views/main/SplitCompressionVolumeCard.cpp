@@ -141,7 +141,8 @@ QWidget* SplitCompressionVolumeCard::makeAdviceBox() {
 QStringList SplitCompressionVolumeCard::highlightedPresets() const {
     QStringList titles;
     for (const SplitCompressionPreset& preset : SplitCompressionPreset::all()) {
-        if (SplitCompressionPageRules::isPresetHighlighted(preset, m_model.splitCompressionSelectedPresetTitle(),
+        if (SplitCompressionPageRules::isPresetHighlighted(preset,
+                                                           m_model.splitCompressionSelectedPresetTitle(),
                                                            m_model.splitCompressionVolumeSizeBytes()))
             titles << preset.title;
     }
@@ -165,7 +166,8 @@ void SplitCompressionVolumeCard::syncFromModel() {
         int(std::find(units.begin(), units.end(), m_model.splitCompressionVolumeUnit()) - units.begin()));
 
     const std::optional<QString> warning = SplitCompressionPageRules::volumeSizeWarning(
-        m_model.splitCompressionVolumeValue(), m_model.splitCompressionVolumeUnit());
+        m_model.splitCompressionVolumeValue(), m_model.splitCompressionVolumeUnit(),
+        m_model.splitCompressionFormat());
     m_warning->setText(warning.value_or(QString()));
     m_warning->setVisible(warning.has_value());
 

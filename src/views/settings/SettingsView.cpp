@@ -10,6 +10,7 @@
 #include "views/settings/TintedFrame.h"
 #include "views/settings/ToggleSwitch.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,14 @@ QLabel* paragraph(const QString& text, TextStyle style = TextStyle::callout,
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// A control about to be hidden or disabled under the keyboard focus hands it to holder, the card or
+// row it stood in: Qt would give it to the next control in the chain, and the next Space would flip a
+// switch the user never went to.
+void keepFocusNear(const QWidget* leaving, QWidget* holder) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == leaving || leaving->isAncestorOf(focus))) holder->setFocus(Qt::OtherFocusReason);
 }
 
 QFrame* divider() {
@@ -337,6 +346,8 @@ void SettingsView::syncFromModel() {
     m_systemIntegrationMessage->setVisible(!integrationMessage.isEmpty());
     setTextColour(m_systemIntegrationMessage, integrationColour);
     setSwitch(m_contextMenu, settings.contextMenuEnabled);
+    if (m_viewModel->isContextMenuGuideAcknowledged())
+        keepFocusNear(m_contextMenuGuide, m_contextMenuGuide->parentWidget());
     m_contextMenuGuide->setVisible(!m_viewModel->isContextMenuGuideAcknowledged());
 
     setSwitch(m_passwordBookEnabled, settings.archivePasswordBookEnabled);
@@ -355,6 +366,7 @@ void SettingsView::syncFromModel() {
 void SettingsView::syncPasswordList() {
     const QList<ArchivePasswordBookEntry>& entries = m_viewModel->passwordBookEntries();
     m_passwordCount->setText(SettingsTexts::passwordCount(entries.size()));
+    if (entries.isEmpty()) keepFocusNear(m_clearPasswordBook, m_clearPasswordBook->parentWidget());
     m_clearPasswordBook->setEnabled(!entries.isEmpty());
     m_emptyPasswordBook->setVisible(entries.isEmpty());
     m_passwordList->setVisible(!entries.isEmpty());
@@ -396,5 +408,6 @@ void SettingsView::syncLaunchAtLoginReminder() {
     m_reminderIcon->setPixmap(
         Icons::pixmap(SettingsTexts::launchAtLoginReminderIcon(enabled), 20, Theme::color(colour)));
     m_reminderTitle->setText(SettingsTexts::launchAtLoginReminderTitle(enabled));
+    if (enabled) keepFocusNear(m_reminderButton, m_reminder);
     m_reminderButton->setVisible(!enabled);
 }

@@ -1,6 +1,8 @@
 #include "EngineFixtures.h"
 #include "core/base/CancellationError.h"
 #include "core/engine/ArchiveService.h"
+#include "core/engine/CompressionService.h"
+#include "support/DescriptorsTaken.h"
 #include "support/XdgEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,29 @@ TEST_F(ArchiveServiceTest, DamagedArchivesNamedAfterPasswordsAreNotPasswordProbl
             thrownArchiveError([&] { extract({archive}, settingsWith(true, false)); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->kind(), c.kind);
+    }
+}
+
+// Out of descriptors a run could neither record its work folder nor be sure to remove it: it fails
+// before it makes one, and leaves nothing behind, neither work folder nor the folder it reserved.
+TEST_F(ArchiveServiceTest, OutOfDescriptorsARunFailsLeavingNothing) {
+    const QString archive = zip("a.zip");
+    QDir().mkpath(out());
+    CompressionService compression;
+    const std::function<void()> runs[] = {
+        [&] { extract({archive}, settingsWith(true, false)); },
+        [&] {
+            compression.compress({archive}, out("a.7z"), CompressionFormat::sevenZip,
+                                 CompressionLevel::fastest, std::nullopt, 1, false, {}, {});
+        },
+    };
+    for (const auto& run : runs) {
+        {
+            const DescriptorsTaken taken;
+            EXPECT_ANY_THROW(run());
+        }
+        EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
 }
 

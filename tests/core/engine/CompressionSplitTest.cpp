@@ -36,8 +36,9 @@ class CompressionSplitTest : public CompressionTest {
 protected:
     void SetUp() override {
         CompressionTest::SetUp();
-        inputs = {tree.writeFile("in/Docs/big.bin", noise(300 * 1024)), tree.writeFile("in/.env", "secret")};
-        inputs.first() = tree.path("in/Docs");
+        tree.writeFile("in/Docs/big.bin", noise(300 * 1024));
+        tree.writeFile("in/Docs/.env", "secret");
+        inputs = {tree.path("in/Docs")};
         out = tree.path("out");
     }
 
@@ -179,8 +180,9 @@ TEST_F(CompressionSplitTest, PreviewCountsTheVolumesTheRunWrites) {
     const qint64 volume = original / 3;
     for (const CompressionFormat format : {CompressionFormat::sevenZip, CompressionFormat::zip}) {
         const SplitCompressionResult result = split(format, volume, {}, true);
-        EXPECT_EQ(result.outputURLs.size(), SplitCompressionPlanner::estimatedPartCount(
-                                                SplitCompressionPlanner::largestArchiveBytes(original), volume, true))
+        EXPECT_EQ(result.outputURLs.size(),
+                  SplitCompressionPlanner::estimatedPartCount(
+                      SplitCompressionPlanner::largestArchiveBytes(original), volume, true))
             << result.outputURLs.join(' ').toStdString();
     }
 }
@@ -220,7 +222,7 @@ TEST_F(CompressionSplitTest, RefusedZipSplitsDeleteNothing) {
     const std::tuple<std::optional<QString>, qint64, QString> cases[] = {
         {"pw", 100 * 1024,
          QStringLiteral(u"压缩失败：当前 ZIP 分卷压缩暂不支持加密，请关闭密码或改用 7Z 分卷。")},
-        {std::nullopt, 65535, QStringLiteral(u"每卷大小必须大于 0。")},
+        {std::nullopt, 65535, SplitCompressionError::zipVolumeTooSmall().message()},
     };
     for (const auto& [password, volume, message] : cases) {
         EXPECT_EQ(thrownMessage([&, volume = volume, password = password] {
@@ -246,14 +248,6 @@ TEST_F(CompressionSplitTest, RequestsRefusedBeforeTheFolderIsMade) {
               }),
               SplitCompressionError::invalidVolumeSize().message());
     EXPECT_EQ(thrownMessage([&] {
-                  service.compressSplit({.files = {tree.path("in/.env")},
-                                         .destinationDirectoryURL = out,
-                                         .baseName = "b",
-                                         .excludeHiddenFiles = true},
-                                        {}, {});
-              }),
-              ArchiveError::noInputFiles().message());
-    EXPECT_EQ(thrownMessage([&] {
                   service.compressSplit({.files = {tree.path("in/missing")},
                                          .destinationDirectoryURL = out,
                                          .baseName = "b",
@@ -272,7 +266,7 @@ TEST_F(CompressionSplitTest, BaseNamesAreCleanedForFilesAndCollection) {
     EXPECT_EQ(hidden.outputURLs, outPaths({".dot.z01", ".dot.zip"}));
 }
 
-TEST_F(CompressionSplitTest, HiddenInputsAreDroppedOnlyWhenExcluding) {
+TEST_F(CompressionSplitTest, HiddenEntriesAreDroppedOnlyWhenExcluding) {
     const SplitCompressionResult result = service.compressSplit({.files = inputs,
                                                                  .destinationDirectoryURL = out,
                                                                  .baseName = "all",
@@ -280,7 +274,7 @@ TEST_F(CompressionSplitTest, HiddenInputsAreDroppedOnlyWhenExcluding) {
                                                                  .level = CompressionLevel::fastest},
                                                                 {}, {});
     Contents withEnv = expected();
-    withEnv.insert(".env", "secret");
+    withEnv.insert("Docs/.env", "secret");
     EXPECT_EQ(extractedContents(result.outputURLs.first()), withEnv);
 }
 
@@ -290,11 +284,15 @@ TEST(CompressionSplitSizes, ZipSplitValues) {
     constexpr qint64 kMiB = Q_INT64_C(1) << 20;
     constexpr qint64 kGiB = Q_INT64_C(1) << 30;
     EXPECT_THROW(ArchiveTools::Zip::volumeSize(65535), SplitCompressionError);
+    // zip reads no more than seven digits.
     const std::pair<qint64, QString> cases[] = {
         {65536, "64k"},
         {2 * kGiB, "2g"},
         {100 * kMiB, "100m"},
         {1500000, "1464k"},
+        {Q_INT64_C(9999999) * 1024 + 1, "9999999k"},
+        {Q_INT64_C(10000000) * 1024, "9765m"},
+        {Q_INT64_C(1000000000000), "953674m"},
     };
     for (const auto& [count, expected] : cases)
         EXPECT_EQ(ArchiveTools::Zip::volumeSize(count), expected) << count;

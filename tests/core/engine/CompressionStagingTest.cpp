@@ -71,7 +71,8 @@ TEST_F(CompressionStagingTest, AFolderHoldingAPipeIsStagedWithoutIt) {
               QStringList{"c.txt"});
 }
 
-TEST_F(CompressionStagingTest, HiddenTopLevelInputsAreSkippedOnlyWhenExcluding) {
+// What the user named is packed, hidden or not; excluding leaves out what lies hidden inside folders.
+TEST_F(CompressionStagingTest, NamedHiddenItemsStayAndTheirHiddenContentsGoWhenExcluding) {
     const QStringList inputs{tree.writeFile("in/.env", "secret"), tree.makeFolder("in/__MACOSX"),
                              tree.writeFile("in/Docs/.hidden", "h"), tree.writeFile("in/a.txt", "a")};
     const QStringList selected{inputs[0], inputs[1], tree.path("in/Docs"), inputs[3]};
@@ -83,13 +84,17 @@ TEST_F(CompressionStagingTest, HiddenTopLevelInputsAreSkippedOnlyWhenExcluding) 
     EXPECT_TRUE(QFile::exists(*kept.stagingRootURL + "/Docs/.hidden"));
     kept.removeStagingRoot();
 
-    const CompressionWorkspace dropped = prepareCompressionWorkspace(selected + QStringList{other}, true, {});
-    EXPECT_EQ(namesOf(dropped), (QStringList{"Docs", "a.txt", "b.txt"}));
-    EXPECT_FALSE(QFile::exists(*dropped.stagingRootURL + "/Docs/.hidden"));
-    dropped.removeStagingRoot();
+    // Staged, since the tools' exclusions would take the hidden names given along with a folder.
+    for (const QStringList& inputs : {selected + QStringList{other}, selected}) {
+        const CompressionWorkspace excluded = prepareCompressionWorkspace(inputs, true, {});
+        EXPECT_EQ(namesOf(excluded), namesOf(kept).mid(0, inputs.size()));
+        EXPECT_FALSE(QFile::exists(*excluded.stagingRootURL + "/Docs/.hidden"));
+        excluded.removeStagingRoot();
+    }
 
     // In place, the tools' exclusions leave out what lies inside folders.
-    EXPECT_EQ(prepareCompressionWorkspace(selected, true, {}).files, (QStringList{selected[2], selected[3]}));
+    const QStringList plain{selected[2], selected[3]};
+    EXPECT_EQ(prepareCompressionWorkspace(plain, true, {}).files, plain);
 }
 
 TEST_F(CompressionStagingTest, EqualNamesFromDifferentFoldersAreNumbered) {
@@ -163,16 +168,15 @@ TEST_F(CompressionStagingTest, StagedFilesAreLinksToTheOriginalsWhichKeepTheirAt
     EXPECT_EQ(tree.readFile("in/Docs/a.txt"), "a");
 }
 
-TEST_F(CompressionStagingTest, NothingLeftAfterSkippingIsNoInputAndLeavesNoStaging) {
-    const QStringList cases[] = {
-        {tree.makeFolder("a/__MACOSX"), tree.writeFile("b/.DS_Store", "x")},
-        {},
-    };
-    for (const QStringList& inputs : cases) {
-        EXPECT_EQ(thrownArchiveError([&] { prepareCompressionWorkspace(inputs, true, {}); }),
-                  ArchiveError::noInputFiles());
-        EXPECT_TRUE(stagingFolders().isEmpty());
-    }
+// Pipes are no archive content: two of them from two folders leave nothing to pack.
+TEST_F(CompressionStagingTest, NothingLeftToPackIsNoInputAndLeavesNoStaging) {
+    const QString pipes[] = {tree.makeFolder("a") + "/live", tree.makeFolder("b") + "/live"};
+    for (const QString& pipe : pipes) ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(thrownArchiveError([&] {
+                  prepareCompressionWorkspace({pipes[0], pipes[1]}, true, {});
+              }),
+              ArchiveError::noInputFiles());
+    EXPECT_TRUE(stagingFolders().isEmpty());
     const CompressionWorkspace empty = prepareCompressionWorkspace({}, false, {});
     EXPECT_FALSE(empty.stagingRootURL);
     EXPECT_TRUE(empty.files.isEmpty());

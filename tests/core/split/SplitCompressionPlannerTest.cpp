@@ -18,6 +18,12 @@ constexpr qint64 kGiB = Q_INT64_C(1) << 30;
 TEST(SplitCompressionPlanner, VolumeSizeText) {
     const std::tuple<QString, SplitCompressionUnit, qint64> accepted[] = {
         {" 1,5 \n", SplitCompressionUnit::gb, 1500000000},
+        // A comma before exactly three digits separates thousands.
+        {"1,000", SplitCompressionUnit::mb, 1000 * kMB},
+        {"1,000,000", SplitCompressionUnit::kb, 1000 * kMB},
+        {"1,000.5", SplitCompressionUnit::kb, 1000500},
+        {"1,0000", SplitCompressionUnit::kb, 1000},
+        {"0,125", SplitCompressionUnit::mb, 125000},
         {"1000", SplitCompressionUnit::gb, Q_INT64_C(1000000000000)},
         {"2", SplitCompressionUnit::mb, 2 * kMB},
         {"50", SplitCompressionUnit::mb, 50000000},
@@ -28,16 +34,35 @@ TEST(SplitCompressionPlanner, VolumeSizeText) {
     for (const auto& [text, unit, expected] : accepted) {
         EXPECT_EQ(bytes(text, unit), expected) << text.toStdString();
     }
-    const std::pair<QString, SplitCompressionUnit> refused[] = {
-        {"1001", SplitCompressionUnit::gb},   {"0", SplitCompressionUnit::mb},
-        {"-1", SplitCompressionUnit::mb},     {"", SplitCompressionUnit::mb},
-        {"1.5.2", SplitCompressionUnit::mb},  {"abc", SplitCompressionUnit::mb},
-        {"0.0001", SplitCompressionUnit::kb}, {"inf", SplitCompressionUnit::kb},
-        {"nan", SplitCompressionUnit::kb},    {"2 GB", SplitCompressionUnit::gb},
+    const SplitCompressionError invalid = SplitCompressionError::invalidVolumeSize();
+    const std::tuple<QString, SplitCompressionUnit, SplitCompressionError> refused[] = {
+        {"1001", SplitCompressionUnit::gb, SplitCompressionError::volumeTooLarge()},
+        {"1,000,001", SplitCompressionUnit::mb, SplitCompressionError::volumeTooLarge()},
+        {"0", SplitCompressionUnit::mb, invalid},
+        {"-1", SplitCompressionUnit::mb, invalid},
+        {"", SplitCompressionUnit::mb, invalid},
+        {"1.5.2", SplitCompressionUnit::mb, invalid},
+        {"1,5,5", SplitCompressionUnit::mb, invalid},
+        {"abc", SplitCompressionUnit::mb, invalid},
+        {"0.0001", SplitCompressionUnit::kb, invalid},
+        {"inf", SplitCompressionUnit::kb, invalid},
+        {"nan", SplitCompressionUnit::kb, invalid},
+        {"2 GB", SplitCompressionUnit::gb, invalid},
     };
-    for (const auto& [text, unit] : refused) {
-        EXPECT_THROW(bytes(text, unit), SplitCompressionError) << text.toStdString();
+    for (const auto& [text, unit, error] : refused) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            bytes(text, unit);
+            ADD_FAILURE() << "accepted";
+        } catch (const SplitCompressionError& thrown) {
+            EXPECT_EQ(thrown, error);
+        }
     }
+    // zip writes no volume below 64 KiB; 7-Zip any.
+    EXPECT_EQ(volumeBytes("65.536", SplitCompressionUnit::kb, CompressionFormat::zip), kZipSmallestVolume);
+    EXPECT_THROW(volumeBytes("65.535", SplitCompressionUnit::kb, CompressionFormat::zip),
+                 SplitCompressionError);
+    EXPECT_EQ(volumeBytes("1", SplitCompressionUnit::kb, CompressionFormat::sevenZip), 1000);
 }
 
 TEST(SplitCompressionPlanner, PartCounts) {
@@ -57,7 +82,8 @@ TEST(SplitCompressionPlanner, PartCounts) {
     // Sources that fill their volumes exactly give one more when nothing compresses: archive headers.
     const std::tuple<qint64, qint64> bounds[] = {
         {0, 0}, {1, 65537}, {150 * kMB, 150 * kMB + 146484 + 65536}, {4 * kGB, 4 * kGB + 3906250 + 65536}};
-    for (const auto& [original, largest] : bounds) EXPECT_EQ(largestArchiveBytes(original), largest) << original;
+    for (const auto& [original, largest] : bounds)
+        EXPECT_EQ(largestArchiveBytes(original), largest) << original;
     EXPECT_EQ(estimatedPartCount(largestArchiveBytes(150 * kMB), 50 * kMB, true), 4);
 }
 
@@ -97,10 +123,14 @@ TEST(SplitCompressionPlanner, SpaceSizes) {
 
 TEST(SplitCompressionPlanner, PresetValuesAndPresets) {
     const std::tuple<qint64, QString, SplitCompressionUnit> cases[] = {
-        {4 * kGB, "4", SplitCompressionUnit::gb},  {kGB + kGB / 2, "1500", SplitCompressionUnit::mb},
-        {100000, "100", SplitCompressionUnit::kb}, {1000, "1", SplitCompressionUnit::kb},
-        {0, "0", SplitCompressionUnit::gb},        {1500, "1", SplitCompressionUnit::kb},
-        {4 * kGiB, "4294967", SplitCompressionUnit::kb}, {999, "1", SplitCompressionUnit::kb},
+        {4 * kGB, "4", SplitCompressionUnit::gb},
+        {kGB + kGB / 2, "1500", SplitCompressionUnit::mb},
+        {100000, "100", SplitCompressionUnit::kb},
+        {1000, "1", SplitCompressionUnit::kb},
+        {0, "0", SplitCompressionUnit::gb},
+        {1500, "1", SplitCompressionUnit::kb},
+        {4 * kGiB, "4294967", SplitCompressionUnit::kb},
+        {999, "1", SplitCompressionUnit::kb},
     };
     for (const auto& [count, number, unit] : cases) {
         EXPECT_EQ(presetValue(count), std::make_pair(number, unit)) << count;

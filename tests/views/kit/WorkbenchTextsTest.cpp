@@ -43,23 +43,28 @@ TEST(WorkbenchTextsTest, SizeTextsShowADashForNothing) {
               QStringLiteral(u"约 ") + ByteCountFormatter::fileStyle(2'000));
 }
 
-TEST(WorkbenchTextsTest, FileTypeFollowsTheExtensionOnly) {
+// A folder is a folder whatever its name; a file's name gives its kind.
+TEST(WorkbenchTextsTest, FileTypeIsAFolderOrTheFilesKind) {
     const struct {
         QString path;
+        bool isFolder;
         QString text;
     } cases[] = {
-        {"/data/photos", QStringLiteral(u"文件夹")},
-        {"/src/Makefile", QStringLiteral(u"文件夹")},
-        {"/data/.hidden", QStringLiteral(u"文件夹")},
-        {"/data/report.tar.gz", QStringLiteral(u"TAR.GZ 文件")},
-        {"/data/picture.jpeg", QStringLiteral(u"JPEG 文件")},
-        {"/data/Backup.ZIP", QStringLiteral(u"ZIP 文件")},
+        {"/data/photos", true, QStringLiteral(u"文件夹")},
+        {QStringLiteral(u"/data/相册.2024"), true, QStringLiteral(u"文件夹")},
+        {"/data/backup.zip.d", true, QStringLiteral(u"文件夹")},
+        {"/src/Makefile", false, QStringLiteral(u"文件")},
+        {"/src/README", false, QStringLiteral(u"文件")},
+        {"/data/.hidden", false, QStringLiteral(u"文件")},
+        {"/data/report.tar.gz", false, QStringLiteral(u"TAR.GZ 文件")},
+        {"/data/picture.jpeg", false, QStringLiteral(u"JPEG 文件")},
+        {"/data/Backup.ZIP", false, QStringLiteral(u"ZIP 文件")},
         // A volume is its set's kind, as the summary says.
-        {"/data/set.7z.001", QStringLiteral(u"7Z 文件")},
-        {"/data/set.r00", QStringLiteral(u"RAR 文件")},
-        {"/data/notes.001", QStringLiteral(u"001 文件")},
+        {"/data/set.7z.001", false, QStringLiteral(u"7Z 文件")},
+        {"/data/set.r00", false, QStringLiteral(u"RAR 文件")},
+        {"/data/notes.001", false, QStringLiteral(u"001 文件")},
     };
-    for (const auto& testCase : cases) EXPECT_EQ(WorkbenchTexts::fileTypeText(testCase.path), testCase.text);
+    for (const auto& c : cases) EXPECT_EQ(WorkbenchTexts::fileTypeText(c.path, c.isFolder), c.text);
 }
 
 TEST(WorkbenchTextsTest, PasswordIsUnavailableOnlyForAFormatWithoutEncryption) {

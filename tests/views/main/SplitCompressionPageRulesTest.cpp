@@ -6,8 +6,6 @@ namespace {
 
 using namespace SplitCompressionPageRules;
 
-constexpr qint64 kTB = Q_INT64_C(1000000000000);
-
 SplitCompressionPreview preview(qint64 original, std::optional<qint64> estimate) {
     return {.baseName = "Backup",
             .format = CompressionFormat::sevenZip,
@@ -86,40 +84,45 @@ struct VolumeCase {
     const char* name;
     const char16_t* value;
     SplitCompressionUnit unit;
-    bool warns;
+    CompressionFormat format;
+    // The warning, none when the size is taken.
+    const char16_t* warning;
 };
+
+const char16_t kNoSize[] = u"每卷大小必须大于 0。";
+const char16_t kTooLarge[] = u"每卷大小不能超过 1 TB。";
+const char16_t kZipTooSmall[] = u"ZIP 分卷每卷至少 64 KiB（65,536 字节），请调大每卷大小或改用 7Z 分卷。";
 
 class VolumeWarningTest : public testing::TestWithParam<VolumeCase> {};
 
-TEST_P(VolumeWarningTest, warnsExactlyForSizesThePlannerRefuses) {
+TEST_P(VolumeWarningTest, namesTheLimitWhileTheSizeIsTyped) {
     const VolumeCase& c = GetParam();
-    const std::optional<QString> warning = volumeSizeWarning(QString::fromUtf16(c.value), c.unit);
-    EXPECT_EQ(warning.has_value(), c.warns);
-    if (warning) {
-        EXPECT_EQ(*warning, QStringLiteral(u"每卷大小必须大于 0。"));
-    }
+    const std::optional<QString> warning = volumeSizeWarning(QString::fromUtf16(c.value), c.unit, c.format);
+    EXPECT_EQ(warning, c.warning ? std::optional(QString::fromUtf16(c.warning)) : std::nullopt);
 }
+
+constexpr CompressionFormat kZip = CompressionFormat::zip;
+constexpr CompressionFormat k7z = CompressionFormat::sevenZip;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VolumeWarningTest,
-    testing::Values(VolumeCase{"empty", u"", SplitCompressionUnit::gb, true},
-                    VolumeCase{"blank", u"  ", SplitCompressionUnit::mb, true},
-                    VolumeCase{"zero", u"0", SplitCompressionUnit::gb, true},
-                    VolumeCase{"negative", u"-1", SplitCompressionUnit::mb, true},
-                    VolumeCase{"letters", u"abc", SplitCompressionUnit::kb, true},
-                    VolumeCase{"aboveOneTB", u"1001", SplitCompressionUnit::gb, true},
-                    VolumeCase{"wayAboveOneTB", u"99999999999", SplitCompressionUnit::kb, true},
-                    VolumeCase{"exactlyOneTB", u"1000", SplitCompressionUnit::gb, false},
-                    VolumeCase{"two", u"2", SplitCompressionUnit::gb, false},
-                    VolumeCase{"decimalComma", u"1,5", SplitCompressionUnit::gb, false},
-                    VolumeCase{"oneKB", u"1", SplitCompressionUnit::kb, false}),
+    testing::Values(VolumeCase{"empty", u"", SplitCompressionUnit::gb, k7z, kNoSize},
+                    VolumeCase{"blank", u"  ", SplitCompressionUnit::mb, kZip, kNoSize},
+                    VolumeCase{"zero", u"0", SplitCompressionUnit::gb, k7z, kNoSize},
+                    VolumeCase{"negative", u"-1", SplitCompressionUnit::mb, k7z, kNoSize},
+                    VolumeCase{"letters", u"abc", SplitCompressionUnit::kb, kZip, kNoSize},
+                    VolumeCase{"aboveOneTB", u"1001", SplitCompressionUnit::gb, kZip, kTooLarge},
+                    VolumeCase{"wayAboveOneTB", u"99999999999", SplitCompressionUnit::kb, k7z, kTooLarge},
+                    VolumeCase{"justAboveOneTB", u"1000000001", SplitCompressionUnit::kb, kZip, kTooLarge},
+                    VolumeCase{"exactlyOneTB", u"1000", SplitCompressionUnit::gb, kZip, nullptr},
+                    VolumeCase{"two", u"2", SplitCompressionUnit::gb, kZip, nullptr},
+                    VolumeCase{"decimalComma", u"1,5", SplitCompressionUnit::gb, kZip, nullptr},
+                    VolumeCase{"thousands", u"1,000", SplitCompressionUnit::gb, kZip, nullptr},
+                    VolumeCase{"oneKBIn7z", u"1", SplitCompressionUnit::kb, k7z, nullptr},
+                    VolumeCase{"oneKBInZip", u"1", SplitCompressionUnit::kb, kZip, kZipTooSmall},
+                    VolumeCase{"belowZipsSmallest", u"65.535", SplitCompressionUnit::kb, kZip, kZipTooSmall},
+                    VolumeCase{"zipsSmallest", u"65.536", SplitCompressionUnit::kb, kZip, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(VolumeWarningTest, oneTBBoundaryInBytes) {
-    // Just above 1 TB in KB.
-    EXPECT_FALSE(volumeSizeWarning(QString::number(kTB / 1000), SplitCompressionUnit::kb));
-    EXPECT_TRUE(volumeSizeWarning(QString::number(kTB / 1000 + 1), SplitCompressionUnit::kb));
-}
 
 struct HighlightCase {
     const char* name;
@@ -148,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HighlightCase{"typedSizeOfAnotherPreset", u"2 GB", 500 * kGB / 1000, {"500 MB"}},
                     HighlightCase{"invalidSize", u"4 GB", std::nullopt, {}},
                     HighlightCase{"customKeepsItsLight", u"自定义", 4 * kGB, {QStringLiteral(u"自定义")}},
-                    HighlightCase{"customWithInvalidSize", u"自定义", std::nullopt, {QStringLiteral(u"自定义")}}),
+                    HighlightCase{
+                        "customWithInvalidSize", u"自定义", std::nullopt, {QStringLiteral(u"自定义")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "views/settings/ToggleSwitch.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +146,28 @@ TEST_F(SettingsViewTest, GuidesFollowTheirState) {
     loginItems->fails = false;
     QTest::mouseClick(button(QStringLiteral(u"立即开启")), Qt::LeftButton);
     EXPECT_TRUE(toggle(QStringLiteral(u"开机后台自启动"))->isChecked());
+}
+
+// A button that goes (hidden or disabled) after it was pressed from the keyboard leaves the focus
+// where it stood: the next Space flips no switch.
+TEST_F(SettingsViewTest, AButtonThatGoesLeavesNoSwitchUnderTheKeyboard) {
+    passwordBook.addManualPassword(QStringLiteral("secret"), QStringLiteral("one"),
+                                   ArchivePasswordBookKind::extraction);
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    for (const char16_t* title : {u"知道了", u"清空密码本", u"立即开启"}) {
+        SCOPED_TRACE(QString::fromUtf16(title).toStdString());
+        QPushButton* pressed = button(QString::fromUtf16(title));
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        EXPECT_FALSE(pressed->isVisible() && pressed->isEnabled());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_FALSE(qobject_cast<ToggleSwitch*>(focus));
+        const AppSettings settings = settingsStore.load();
+        QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_EQ(settingsStore.load(), settings);
+    }
 }
 
 }  // namespace
