@@ -1,20 +1,11 @@
 #include "core/engine/RarNameList.h"
 
 #include "core/base/FileSystemError.h"
-#include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <filesystem>
-#include <optional>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,17 +15,6 @@ QByteArray listLine(QString name) {
     for (qsizetype at = name.size() - 1; at >= 0 && (name[at] == u' ' || name[at] == u'\t'); --at)
         name[at] = QLatin1Char('?');
     return ToolText::encodedName(name) + '\n';
-}
-
-// 0, or the error number.
-int writeNew(const QString& path, const QByteArray& bytes) {
-    const int file =
-        ::open(ToolText::encodedName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file < 0) return errno;
-    const bool written = ::write(file, bytes.constData(), bytes.size()) == bytes.size();
-    const int error = written ? 0 : (errno ? errno : EIO);
-    ::close(file);
-    return error;
 }
 
 bool startsWith(const QStringList& path, const QStringList& prefix) {
@@ -73,38 +53,25 @@ void removeOthers(const std::filesystem::path& folder, const QStringList& path,
     }
 }
 
+QByteArray listLines(const QStringList& names) {
+    QByteArray lines;
+    for (const QString& name : names) lines += listLine(name);
+    return lines;
+}
+
 }  // namespace
 
-RarNameList::RarNameList(const QStringList& names) {
-    const std::optional<QString> folder = PrivateTempDirectory::makeFolder(
-        QStringLiteral("velmoraRarNames/") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!folder) throw FileSystemError::privateTempUnavailable();
-    m_folder = *folder;
-    m_path = m_folder + QStringLiteral("/names.lst");
-    QByteArray lines;
+RarNameList::RarNameList(const QStringList& names)
+    : m_list(QStringLiteral("velmoraRarNames"), listLines(names)) {
     for (const QString& name : names) {
-        lines += listLine(name);
         m_names.append(name.split(QLatin1Char('/'), Qt::SkipEmptyParts));
         if (name.contains(QLatin1Char('\\')))
             m_names.append(QString(name)
                                .replace(QLatin1Char('\\'), QLatin1Char('/'))
                                .split(QLatin1Char('/'), Qt::SkipEmptyParts));
     }
-    if (const int error = writeNew(m_path, lines)) {
-        removeFolder();
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::createFailed, m_path, error);
-    }
 }
-
-RarNameList::~RarNameList() { removeFolder(); }
 
 void RarNameList::removeNamesakes(const QString& folder) const {
     removeOthers(std::filesystem::path(ToolText::encodedName(folder).toStdString()), {}, m_names);
-}
-
-void RarNameList::removeFolder() {
-    if (m_folder.isEmpty()) return;
-    ::unlink(ToolText::encodedName(m_path).constData());
-    ::rmdir(ToolText::encodedName(m_folder).constData());
-    m_folder.clear();
 }

@@ -1,35 +1,29 @@
 #pragma once
 
+#include "core/engine/ToolListFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // Entry names handed to unrar in a list file ("-n@<file>", one a line, UTF-8), never on its command
 // line, where a name would read as a switch ("-x"), a list file ("@list.txt") or a mask. The file lies
-// in a fresh private folder (PrivateTempDirectory), never in the working folder, and goes with the list
-// however the run ends. unrar still reads each line as a mask and trims blanks off its end: a line feed
-// or a trailing blank is written as "?", and what a mask takes in besides the name ("q?" takes "qA",
-// "a?b" the name "a\nb" and "a-b") is removed from the output by removeNamesakes.
+// in a private folder of its own (ToolListFile). unrar still reads each line as a mask and trims blanks
+// off its end: a line feed or a trailing blank is written as "?", and what a mask takes in besides the
+// name ("q?" takes "qA", "a?b" the name "a\nb" and "a-b") is removed from the output by removeNamesakes.
 class RarNameList {
 public:
     // Throws FileSystemError when the folder or the file cannot be made.
     explicit RarNameList(const QStringList& names);
-    ~RarNameList();
 
-    RarNameList(const RarNameList&) = delete;
-    RarNameList& operator=(const RarNameList&) = delete;
-
-    const QString& path() const { return m_path; }
+    const QString& path() const { return m_list.path(); }
 
     // Removes from folder, the run's output, every item that is neither one of the names (with what it
     // holds) nor a folder on the way to one. Throws FileSystemError when one cannot be removed.
     void removeNamesakes(const QString& folder) const;
 
 private:
-    void removeFolder();
-
-    QString m_folder;
-    QString m_path;
+    ToolListFile m_list;
     // Each name's pieces where unrar writes it; a name with "\" also with "\" read as "/".
     QList<QStringList> m_names;
 };

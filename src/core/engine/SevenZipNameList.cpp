@@ -1,12 +1,6 @@
 #include "core/engine/SevenZipNameList.h"
 
-#include "core/base/FileSystemError.h"
-#include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
-#include "platform/WorkTree.h"
-
-#include <QFile>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -27,25 +21,14 @@ SevenZipNameList::SevenZipNameList(const QStringList& names) {
         m_names = names;
         return;
     }
-    const std::optional<QString> folder = PrivateTempDirectory::makeFolder(
-        QStringLiteral("velmoraNameLists/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!folder) throw FileSystemError::privateTempUnavailable();
-    m_folder = *folder;
-    m_file = m_folder + QStringLiteral("/names.txt");
     QByteArray lines;
     // 7-Zip trims a line and takes off the quotes around it, and nothing inside them.
     for (const QString& name : names) lines += '"' + name.toUtf8() + "\"\n";
-    QFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.flush())
-        throw FileSystemError::privateTempUnavailable();
-}
-
-SevenZipNameList::~SevenZipNameList() {
-    if (!m_folder.isEmpty()) WorkTree::remove(ToolText::encodedName(m_folder));
+    m_list.emplace(QStringLiteral("velmoraNameLists"), lines);
 }
 
 QStringList SevenZipNameList::switches() const {
-    if (m_file.isEmpty()) return {};
+    if (!m_list) return {};
     // UTF-8, whatever the locale.
-    return {QStringLiteral("-scsUTF-8"), QStringLiteral("-i@") + m_file};
+    return {QStringLiteral("-scsUTF-8"), QStringLiteral("-i@") + m_list->path()};
 }

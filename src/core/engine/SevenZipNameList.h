@@ -1,21 +1,21 @@
 #pragma once
 
+#include "core/engine/ToolListFile.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Entry names handed to 7-Zip in a list file rather than on its command line, where any local user
 // reads them in /proc/<pid>/cmdline while it runs: the names of an archive that encrypts them among
-// them. The file is written in a private folder of its own (0700, PrivateTempDirectory), each name
-// quoted so that 7-Zip keeps its spaces, and goes with this object. Under -spd 7-Zip takes every name
-// of the list literally, as it takes names after "--". A name no list line can carry (a line break, a
-// byte that is not UTF-8) keeps every name on the command line. Throws FileSystemError when no private
-// folder can be had.
+// them. The file lies in a private folder of its own (ToolListFile), each name quoted so that 7-Zip
+// keeps its spaces. Under -spd 7-Zip takes every name of the list literally, as it takes names after
+// "--". A name no list line can carry (a line break, a byte that is not UTF-8) keeps every name on the
+// command line. Throws FileSystemError when no private folder can be had.
 class SevenZipNameList {
 public:
     explicit SevenZipNameList(const QStringList& names);
-    ~SevenZipNameList();
-    SevenZipNameList(const SevenZipNameList&) = delete;
-    SevenZipNameList& operator=(const SevenZipNameList&) = delete;
 
     // What goes before the end of switches ("-i@<file>"), else nothing.
     QStringList switches() const;
@@ -23,7 +23,6 @@ public:
     const QStringList& names() const { return m_names; }
 
 private:
-    QString m_folder;
-    QString m_file;
+    std::optional<ToolListFile> m_list;
     QStringList m_names;
 };

@@ -1,0 +1,50 @@
+#include "core/engine/ToolListFile.h"
+
+#include "core/base/FileSystemError.h"
+#include "platform/PrivateTempDirectory.h"
+#include "platform/ToolText.h"
+
+#include <QUuid>
+
+#include <optional>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// 0, or the error number.
+int writeNew(const QString& path, const QByteArray& bytes) {
+    const int file =
+        ::open(ToolText::encodedName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) return errno;
+    const bool written = ::write(file, bytes.constData(), bytes.size()) == bytes.size();
+    const int error = written ? 0 : (errno ? errno : EIO);
+    ::close(file);
+    return error;
+}
+
+}  // namespace
+
+ToolListFile::ToolListFile(const QString& folderName, const QByteArray& lines) {
+    const std::optional<QString> folder = PrivateTempDirectory::makeFolder(
+        folderName + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!folder) throw FileSystemError::privateTempUnavailable();
+    m_folder = *folder;
+    m_path = m_folder + QStringLiteral("/names.lst");
+    if (const int error = writeNew(m_path, lines)) {
+        remove();
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::createFailed, m_path, error);
+    }
+}
+
+ToolListFile::~ToolListFile() { remove(); }
+
+void ToolListFile::remove() {
+    if (m_folder.isEmpty()) return;
+    ::unlink(ToolText::encodedName(m_path).constData());
+    ::rmdir(ToolText::encodedName(m_folder).constData());
+    m_folder.clear();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Lines handed to an archive program in a file rather than on its command line, where any local user
+// reads them in /proc/<pid>/cmdline and where a name could read as a switch, a list file or a mask. The
+// file lies alone in a fresh private folder (0700, PrivateTempDirectory), never where velmora runs, and
+// goes with this object however the run ends.
+class ToolListFile {
+public:
+    // folderName: the private base's folder for lists of this kind. Throws FileSystemError when the
+    // folder or the file cannot be made.
+    ToolListFile(const QString& folderName, const QByteArray& lines);
+    ~ToolListFile();
+
+    ToolListFile(const ToolListFile&) = delete;
+    ToolListFile& operator=(const ToolListFile&) = delete;
+
+    const QString& path() const { return m_path; }
+
+private:
+    void remove();
+
+    QString m_folder;
+    QString m_path;
+};
