@@ -18,4 +18,7 @@ struct ProcessResult {
     // The archive program that ran, set by its driver (SevenZipTool, UnrarTool, InfoZipTool, TarTool):
     // a run is read only for its own program's words.
     std::optional<ToolProgram> program = std::nullopt;
+    // The signal that ended the tool (killed from outside, crashed), 0 when it exited; status is then
+    // 128 plus the signal, as a shell reports it.
+    int signal = 0;
 };

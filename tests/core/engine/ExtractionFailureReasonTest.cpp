@@ -211,6 +211,21 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
     ASSERT_TRUE(QFile::link("../../../../../../../../etc/hostname", src.filePath("up")));
     FakePrograms withoutSevenZip;
     withoutSevenZip.remove("7zz");
+    // 7-Zip stand-ins that end for no reason of the archive's: memory it could not get, a signal, an
+    // interpreter that is missing.
+    FakePrograms outOfMemory;
+    outOfMemory.addTool("7zz", "echo \"ERROR: Can't allocate required memory!\" >&2; exit 8");
+    FakePrograms killed;
+    killed.addTool("7zz", "kill -KILL $$");
+    FakePrograms crashed;
+    crashed.addTool("7zz", "kill -SEGV $$");
+    FakePrograms orphaned;
+    const QString orphan = orphaned.addTool("7zz", {}).path();
+    QFile script(orphan);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/opt/gone/bin/sh\n");
+    script.close();
+    const QString terminated = QStringLiteral(u"解压失败：7-Zip 解压工具意外终止。");
     const struct {
         const char* name;
         std::function<QString()> archive;
@@ -378,6 +393,15 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
         {"a truncated tar.bz2", [&] { return cutTar("cut.tar.bz2", "bzip2", 20000); }, std::nullopt, damaged},
         {"a tar.gz without its trailer", [&] { return cutTar("cut.tar.gz", "gzip", 8); }, std::nullopt,
          damaged},
+        {"7-Zip out of memory",
+         [&] {
+             return make("7zz", {"a", "../m.7z", "note.txt"});
+         },
+         std::nullopt, QStringLiteral(u"内存不足。"), outOfMemory.programs()},
+        {"7-Zip killed", [&] { return m_tree.path("m.7z"); }, std::nullopt, terminated, killed.programs()},
+        {"7-Zip crashed", [&] { return m_tree.path("m.7z"); }, std::nullopt, terminated, crashed.programs()},
+        {"7-Zip's interpreter missing", [&] { return m_tree.path("m.7z"); }, std::nullopt,
+         QStringLiteral(u"无法启动外部工具：找不到解释器“/opt/gone/bin/sh”"), orphaned.programs()},
         // Encrypted, opened with the right password, and refused for its link: not a password problem.
         {"encrypted 7z with a link leading out",
          [&] {

@@ -32,6 +32,16 @@ TEST(ProcessRunner, ExitStatusesAreResults) {
     EXPECT_EQ(failed.status, 3);
     EXPECT_EQ(failed.output, QStringLiteral("out\n"));
     EXPECT_EQ(failed.error, QStringLiteral("err\n"));
+    EXPECT_EQ(failed.signal, 0);
+
+    // A tool a signal ended is told from one that exited with the same status.
+    for (const int signal : {SIGKILL, SIGSEGV}) {
+        const ProcessResult killed = runShell(QStringLiteral("echo out; kill -%1 $$").arg(signal));
+        EXPECT_EQ(killed.signal, signal);
+        EXPECT_EQ(killed.status, 128 + signal);
+        EXPECT_EQ(killed.output, QStringLiteral("out\n"));
+    }
+    EXPECT_EQ(runShell(QStringLiteral("exit 137")).signal, 0);
 }
 
 TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
@@ -86,17 +96,24 @@ TEST(ProcessRunner, HandlerGetsOnlyNonEmptyChunks) {
     EXPECT_EQ(invalid.status, 2);
 }
 
+// A script whose interpreter is missing names it: the script itself is there.
 TEST(ProcessRunner, MissingOrNonExecutableProgramFailsToLaunch) {
     TempTree tree;
     const QString plain = tree.writeFile(QStringLiteral("plain"), "#!/bin/sh\n");
-    for (const QString& program : {tree.path(QStringLiteral("missing")), plain}) {
+    const QString orphan = tree.writeFile(QStringLiteral("orphan"), "#! /opt/gone/bin/perl -w\nexit 0\n");
+    QFile::setPermissions(orphan, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const std::pair<QString, QString> cases[] = {
+        {tree.path(QStringLiteral("missing")), QStringLiteral(u"无法启动外部工具：找不到文件或文件夹")},
+        {plain, QStringLiteral(u"无法启动外部工具：没有运行权限")},
+        {orphan, QStringLiteral(u"无法启动外部工具：找不到解释器“/opt/gone/bin/perl”")},
+    };
+    for (const auto& [program, message] : cases) {
         try {
             ProcessRunner::run(program, {}, std::nullopt, 30, {}, {});
             ADD_FAILURE() << "launched " << program.toStdString();
         } catch (const ProcessRunnerError& error) {
             EXPECT_EQ(error.kind(), ProcessRunnerError::Kind::launchFailed);
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral(u"无法启动外部工具：")));
-            EXPECT_FALSE(error.message().contains(QFileInfo(program).fileName()));
+            EXPECT_EQ(error.message(), message);
         }
     }
 }
