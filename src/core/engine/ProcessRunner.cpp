@@ -422,10 +422,11 @@ qint64 procNumber(const QString& path, const QByteArray& label) {
     return at < 0 ? 0 : text.mid(at + label.size(), text.indexOf('\n', at) - at - label.size()).toLongLong();
 }
 
-// How far the tool's process group has come: what its processes have read (rchar) and the time each
-// has run or waited to run. A tool that prints nothing while it reads or computes is working (GNU tar
-// prints a large entry's line only once it has read past its data, through its decompressor), and so
-// is one a loaded machine keeps waiting for a CPU; a hung one sleeps, and none of these grows.
+// How far the tool's process group has come: what its processes have read and written (rchar, wchar) and
+// the time each has run or waited to run. A tool that prints nothing while it reads or computes is
+// working (GNU tar prints a large entry's line only once it has read past its data, through its
+// decompressor), and so is one that writes a large file to a slow disk, or one a loaded machine keeps
+// waiting for a CPU; a hung one sleeps, and none of these grows.
 qint64 groupProgress(pid_t group) {
     qint64 progress = 0;
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -438,6 +439,7 @@ qint64 groupProgress(pid_t group) {
         const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
         if (after.size() < 3 || after[2].toLongLong() != group) continue;
         progress += procNumber(process + QStringLiteral("/io"), "rchar: ") +
+                    procNumber(process + QStringLiteral("/io"), "wchar: ") +
                     procNumber(process + QStringLiteral("/schedstat"), {});
     }
     return progress;
@@ -461,10 +463,9 @@ void setLaunchObserverForTesting(LaunchObserver observer) { gLaunchObserver = st
 void setSilenceLimitForTesting(std::optional<double> seconds) { gSilenceLimitForTesting = seconds; }
 
 ProcessResult run(const QString& executableURL, const QStringList& arguments,
-                  const std::optional<QString>& currentDirectoryURL, TimeLimit timeout,
-                  const OutputHandler& outputHandler, const CancellationToken& token,
-                  const std::optional<QString>& standardInputLine, InputChannel inputChannel,
-                  HandlerReads handlerReads) {
+                  const std::optional<QString>& currentDirectoryURL, const OutputHandler& outputHandler,
+                  const CancellationToken& token, const std::optional<QString>& standardInputLine,
+                  InputChannel inputChannel, HandlerReads handlerReads) {
     token.throwIfCancelled();
 
     const bool throughPipe = standardInputLine && inputChannel == InputChannel::pipe;
@@ -493,11 +494,10 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
     output.write.reset();
     error.write.reset();
     const FileDescriptor exitFd(openPidfd(pid));
-    const double seconds =
-        timeout.countsSilence ? gSilenceLimitForTesting.value_or(timeout.seconds) : timeout.seconds;
-    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto limit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)));
     auto deadline = Clock::now() + limit;
-    qint64 progressAtDeadline = timeout.countsSilence ? groupProgress(pid) : 0;
+    qint64 progressAtDeadline = groupProgress(pid);
 
     Stream streams[2];
     streams[0].fd = &output.read;
@@ -535,12 +535,12 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
         for (Stream& stream : streams) {
             if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
         }
-        if (timeout.countsSilence && received() != receivedBefore) deadline = Clock::now() + limit;
+        if (received() != receivedBefore) deadline = Clock::now() + limit;
         exited = hasExited(pid);
         // One reading of the clock for both checks: a deadline that passes between two readings would
         // stop a silent tool without a look at its progress.
         const Clock::time_point now = Clock::now();
-        if (!exited && now >= deadline && timeout.countsSilence) {
+        if (!exited && now >= deadline) {
             // Silent but still working: not hung.
             const qint64 progress = groupProgress(pid);
             if (progress != progressAtDeadline) deadline = now + limit;
@@ -548,7 +548,7 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
         }
         if (!exited && now >= deadline) {
             terminateAndReap(pid);
-            throw ProcessRunnerError::timedOut(timeout.countsSilence);
+            throw ProcessRunnerError::timedOut();
         }
     }
 

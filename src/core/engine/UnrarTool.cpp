@@ -48,11 +48,10 @@ ToolOutcome UnrarTool::classify(const ProcessResult& result, const QStringList&)
 }
 
 ProcessResult UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
-                             ProcessRunner::TimeLimit timeout, const std::optional<QString>& password,
-                             const CancellationToken& token,
+                             const std::optional<QString>& password, const CancellationToken& token,
                              const ProcessRunner::OutputHandler& handler) const {
     ProcessResult result = ProcessRunner::run(
-        m_program, arguments, std::nullopt, timeout, handler, token, ArchiveTools::givenPassword(password),
+        m_program, arguments, std::nullopt, handler, token, ArchiveTools::givenPassword(password),
         ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
     result.program = ToolProgram::unrar;
     if (alias != archive) {
@@ -67,7 +66,7 @@ ProcessResult UnrarTool::list(const QString& archive, const std::optional<QStrin
                               const ProcessRunner::OutputHandler& handler) const {
     const RarArchiveAlias alias(archive);
     return run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
-               ArchiveTools::kListingTimeout, password, token, handler);
+               password, token, handler);
 }
 
 std::optional<ProcessResult> UnrarTool::listTechnical(const QString& archive,
@@ -90,20 +89,20 @@ ProcessResult UnrarTool::extract(const QString& archive, const QString& destinat
     const RarArchiveAlias alias(archive);
     const ProcessResult result =
         run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
-            ArchiveTools::kLongRunTimeout, password, token);
+            password, token);
     if (result.status == 0) requireLinksInside(archive, {}, password, token);
     return result;
 }
 
 ProcessResult UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                         const QString& destination, const std::optional<QString>& password,
-                                        double timeout, const CancellationToken& token) const {
+                                        const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
     ProcessResult result;
     for (const QString& path : entryPaths) {
         result = run(archive, alias.path(),
                      ArchiveTools::Rar::extractEntryArguments(alias.path(), path, destination, password),
-                     timeout, password, token);
+                     password, token);
         if (result.status != 0) return result;
     }
     if (!entryPaths.isEmpty()) requireLinksInside(archive, entryPaths, password, token);
@@ -115,7 +114,7 @@ std::optional<ProcessResult> UnrarTool::test(const QString& archive, const std::
                                              const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
     return run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, entryPaths),
-               ArchiveTools::kLongRunTimeout, password, token);
+               password, token);
 }
 
 void UnrarTool::requireLinksInside(const QString& archive, const QStringList& entryPaths,

@@ -44,7 +44,7 @@ public:
     // Throws ArchiveError for a link among them leading out.
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
-                                 double timeout, const CancellationToken& token) const override;
+                                 const CancellationToken& token) const override;
     // t: every entry of every volume when none is named.
     std::optional<ProcessResult> test(const QString& archive, const std::optional<QString>& password,
                                       const QStringList& entryPaths,
@@ -52,8 +52,8 @@ public:
 
 private:
     ProcessResult run(const QString& archive, const QString& alias, const QStringList& arguments,
-                      ProcessRunner::TimeLimit timeout, const std::optional<QString>& password,
-                      const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) const;
+                      const std::optional<QString>& password, const CancellationToken& token,
+                      const ProcessRunner::OutputHandler& handler = {}) const;
     // Throws for the first link among the entries extracted (all when none is named) whose target,
     // followed through the archive's links, leads out, as the technical listing gives them.
     void requireLinksInside(const QString& archive, const QStringList& entryPaths,

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <cerrno>
 #include <functional>
 
@@ -519,6 +520,43 @@ TEST_F(ExtractionFailureReasonTest, aDamagedArchiveIsDamagedOnEveryPath) {
     }
 }
 
+// One time rule for every run: a 7-Zip that works slowly, printing all along, finishes an extraction, a
+// preview and an edit however long it takes; one that sleeps is stopped in each, for its silence.
+TEST_F(ExtractionFailureReasonTest, aToolIsStoppedForItsSilenceNeverForItsLength) {
+    ProcessRunner::setSilenceLimitForTesting(0.3);
+    const auto restore = qScopeGuard([] { ProcessRunner::setSilenceLimitForTesting(std::nullopt); });
+    const QString sevenZip = QStringLiteral("exec '%1' \"$@\"").arg(*ArchivePrograms::installed().sevenZip());
+    FakePrograms slow;
+    slow.addTool("7zz", "for i in 1 2 3 4 5 6 7 8; do echo working >&2; sleep 0.1; done; " + sevenZip);
+    FakePrograms hung;
+    hung.addTool("7zz", "sleep 30; " + sevenZip);
+    const QString archive = make("7zz", {"a", "../slow.7z", "note.txt"});
+    ArchivePreviewEntry entry;
+    entry.path = QStringLiteral("note.txt");
+    const auto messageOf = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const VelmoraError& error) {
+            return error.message();
+        }
+        return QStringLiteral("no failure");
+    };
+    for (const auto& [programs, expected] :
+         {std::pair(&slow, QStringLiteral("no failure")),
+          std::pair(&hung, QStringLiteral(u"外部工具长时间没有响应，已停止"))}) {
+        SCOPED_TRACE(expected.toStdString());
+        const ArchivePreviewService browser(programs->programs());
+        EXPECT_EQ(
+            failureOf(archive, std::nullopt, m_tree.makeFolder("out-" + expected), programs->programs()),
+            expected);
+        EXPECT_EQ(messageOf([&] { browser.extractedPreviewFile(entry, archive, std::nullopt, {}); }),
+                  expected);
+        EXPECT_EQ(
+            messageOf([&] { browser.addFiles({m_tree.path("src/data.bin")}, archive, std::nullopt, {}); }),
+            expected);
+    }
+}
+
 // The tools name the entry a wrong password fails on ("ERROR: Wrong password : a", "Incorrect password
 // for a"): a name that is part of their words leaves them whole, for the browser's check of a typed
 // password, its preview of the entry and an extraction alike.
@@ -701,7 +739,7 @@ TEST_F(ExtractionFailureReasonTest, aFullDiskIsNamedForAnEncryptedArchiveToo) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/usr/bin/unshare"),
         {"-rm", "/bin/sh", "-c", script, "sh", mountPoint, *ArchivePrograms::installed().sevenZip(), archive},
-        std::nullopt, ArchiveTools::kListingTimeout, {}, {}, QStringLiteral("right"));
+        std::nullopt, {}, {}, QStringLiteral("right"));
     if (result.status == 99 || result.error.contains(QLatin1String("unshare"))) {
         GTEST_SKIP() << "no private mount namespace here";
     }

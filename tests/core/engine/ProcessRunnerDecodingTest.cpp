@@ -1,5 +1,5 @@
-#include "platform/ToolText.h"
 #include "core/engine/ProcessRunner.h"
+#include "platform/ToolText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ TEST(ProcessRunnerDecoding, CharacterCutBetweenReadsComesOutWhole) {
         QString handled;
         const ProcessResult result =
             ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(script)},
-                               std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {});
+                               std::nullopt, [&](const QString& chunk) { handled += chunk; }, {});
         EXPECT_EQ(result.output, QStringLiteral(u"😀 ok")) << script;
         EXPECT_EQ(handled, QStringLiteral(u"😀 ok")) << script;
     }
@@ -52,7 +52,7 @@ TEST(ProcessRunnerDecoding, BytesThatAreNotUtf8ShowAsReplacementsAndStayAvailabl
         QString handled;
         const ProcessResult result = ProcessRunner::run(
             QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(testCase.script)},
-            std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {});
+            std::nullopt, [&](const QString& chunk) { handled += chunk; }, {});
         EXPECT_EQ(result.output, testCase.text) << testCase.script;
         EXPECT_EQ(handled, testCase.text) << testCase.script;
         EXPECT_EQ(result.outputBytes, testCase.printed) << testCase.script;
@@ -68,7 +68,7 @@ TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart)
         {QStringLiteral("-c"),
          QStringLiteral(
              "printf 'one\\ntwo\\na\\326b\\n'; echo warn >&2; head -c 300000 /dev/zero | tr '\\0' x")},
-        std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {}, std::nullopt,
+        std::nullopt, [&](const QString& chunk) { handled += chunk; }, {}, std::nullopt,
         ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
     const QString printed = QStringLiteral(u"one\ntwo\na\uFFFDb\n") + QString(300000, u'x');
     EXPECT_EQ(handled, printed);
@@ -83,7 +83,7 @@ TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart)
 TEST(ProcessRunnerDecoding, ValidOutputKeepsNoSecondCopy) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\344\\270\\255'")},
-        std::nullopt, 30, {}, {});
+        std::nullopt, {}, {});
     EXPECT_EQ(result.output, QStringLiteral(u"中"));
     EXPECT_TRUE(result.outputBytes.isEmpty());
 }
@@ -94,7 +94,7 @@ TEST(ProcessRunnerDecoding, EscapedArgumentGoesOutAsItsBytes) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\""), ToolText::escapedName(gbk)}, std::nullopt,
-        30, {}, {});
+        {}, {});
     EXPECT_EQ(result.outputBytes, gbk);
 }
 
@@ -113,7 +113,7 @@ TEST(ProcessRunnerDecoding, LongOutputDecodesWholeAcrossManyReads) {
         file.write(printed);
         file.close();
         QString handled;
-        const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/cat"), {path}, std::nullopt, 60,
+        const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/cat"), {path}, std::nullopt,
                                                         [&](const QString& chunk) { handled += chunk; }, {});
         EXPECT_EQ(result.output, ToolText::decode(printed));
         EXPECT_EQ(handled, result.output);
