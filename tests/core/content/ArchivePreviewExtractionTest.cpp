@@ -87,9 +87,13 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
          ArchiveError::noFiles()},  // unrar says so itself
     };
     const ArchivePreviewService service;
-    for (const auto& [archive, names, nothingExtracted] : archives) {
+    for (const auto& odd : archives) {
+        const QString& archive = odd.archive;
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);
-        for (const auto& [name, data] : names) {
+        // Plain references: clang 14 does not let a lambda capture a structured binding.
+        for (const auto& named : odd.names) {
+            const QString& name = named.first;
+            const QByteArray& data = named.second;
             SCOPED_TRACE((archive + " " + name).toStdString());
             const auto row = std::find_if(rows.begin(), rows.end(), [&](const ArchivePreviewEntry& listed) {
                 return listed.path == name;
@@ -107,7 +111,7 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         EXPECT_EQ(failure([&] {
                       service.extractEntries({entry("missing.txt")}, archive, destination, {}, m_token);
                   }),
-                  nothingExtracted);
+                  odd.nothingExtracted);
         EXPECT_FALSE(QFileInfo::exists(destination)) << "no empty folder is left for a selection of nothing";
     }
 }

@@ -367,6 +367,8 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
         // An entry named like a tool's reason is damaged, nothing else.
         {"a damaged 7z of an entry called incorrect password",
          [&] { return damagedOf("incorrect password.txt", "p.7z", {}); }, std::nullopt, damaged},
+        {"a damaged 7z of an entry called wrong password",
+         [&] { return damagedOf("wrong password.txt", "wp.7z", {}); }, std::nullopt, damaged},
         {"a damaged 7z of an entry called write error",
          [&] { return damagedOf("write error in the file.txt", "w.7z", {}); }, std::nullopt, damaged},
         {"a damaged rar of an entry called incorrect password",
