@@ -1,11 +1,14 @@
 // The input is a tool's output, decoded as the process runner decodes it, and goes to every listing
-// parser; the rows then pass through the rules that follow a listing.
+// parser; the rows then pass through the rules that follow a listing: 7-Zip's line feeds given back
+// (its listing of the entries with one taken to be the same), its links' check.
 
-#include "platform/ToolText.h"
 #include "core/content/ArchiveListingParser.h"
 #include "core/content/ArchivePreviewService.h"
 #include "core/content/PreviewEntryRules.h"
+#include "core/content/SevenZipLineFeeds.h"
 #include "core/content/SevenZipListingReader.h"
+#include "core/engine/SevenZipLinkChains.h"
+#include "platform/ToolText.h"
 
 #include <QString>
 
@@ -35,6 +38,22 @@ void readInPieces(QStringView output, QByteArrayView printed, const PreviewListi
     if (reader.finish(output, printed).entries != whole.entries) __builtin_trap();
 }
 
+// A row given its line feed back differs from the printed one only there.
+void restoreLineFeeds(const QList<ArchivePreviewEntry>& printed, const PreviewListing& withLineFeeds) {
+    if (!SevenZipLineFeeds::mayHoldLineFeeds(printed)) return;
+    QHash<QString, int> paths;
+    for (const ArchivePreviewEntry& row : withLineFeeds.entries) ++paths[row.path];
+    QList<ArchivePreviewEntry> restored = printed;
+    SevenZipLineFeeds::restore(restored, paths);
+    if (restored.size() != printed.size()) __builtin_trap();
+    for (qsizetype index = 0; index < restored.size(); ++index) {
+        const QString& path = restored[index].path;
+        if (path != printed[index].path &&
+            path != QString(printed[index].path).replace(QLatin1Char('_'), QLatin1Char('\n')))
+            __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PreviewListing sevenZipListing = ArchiveListingParser::parseSevenZipStructuredList(output, printed);
     readInPieces(output, printed, sevenZipListing);
     useRows(sevenZipListing.entries);
+    restoreLineFeeds(sevenZipListing.entries, sevenZipListing);
+    SevenZipLinkChains::staysInside(SevenZipLinkChains::parseListing(output));
     useRows(ArchiveListingParser::parseSevenZipPlainList(output, printed));
     useRows(ArchiveListingParser::parseZipList(output, printed));
     useRows(ArchiveListingParser::parseRarTechnicalList(output));

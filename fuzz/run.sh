@@ -7,17 +7,19 @@ set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh <seconds>}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_zip_central_directory fuzz_listing_parsers)
+targets=(fuzz_zip_central_directory fuzz_listing_parsers fuzz_tool_failures)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer" >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
-# Seeds: small archives made by the tools, and the listings the tools print for them.
+# Seeds: small archives made by the tools, and the listings the tools print for them; the failed runs
+# are the ones in fuzz/seeds/.
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sample/docs" "$seeds/fuzz_zip_central_directory" "$seeds/fuzz_listing_parsers"
+mkdir -p "$seeds/sample/docs" "$seeds/fuzz_zip_central_directory" "$seeds/fuzz_listing_parsers" \
+    "$seeds/fuzz_tool_failures"
 (
     cd "$seeds/sample"
     printf 'alpha' >a.txt
@@ -50,6 +52,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     dictionary=()
     [ "$target" = fuzz_listing_parsers ] && dictionary=(-dict="$root/fuzz/listing.dict")
+    [ "$target" = fuzz_tool_failures ] && dictionary=(-dict="$root/fuzz/tool_failures.dict")
     echo "== $target for $seconds s"
     "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         "${dictionary[@]}" "$corpus" "$seeds/$target" || status=1

@@ -23,6 +23,14 @@ FakeTool FakePrograms::addTool(const QString& name, const QString& body) {
     return tool;
 }
 
+FakeTool FakePrograms::addRecorder(const QString& name) {
+    const QString installed = locator(name)().value();
+    FakeTool tool(m_tree.root(), name, QStringLiteral("exec '%1' \"$@\"").arg(installed),
+                  FakeTool::Input::left);
+    locator(name) = [path = tool.path()] { return std::optional<QString>(path); };
+    return tool;
+}
+
 void FakePrograms::remove(const QString& name) {
     locator(name) = [] { return std::optional<QString>(); };
 }

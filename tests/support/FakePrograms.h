@@ -15,6 +15,9 @@ public:
     // Writes a fake program that stands for the one called name: "7zz", "unrar", "zip", "unzip" or
     // "tar". Adding the same name again rewrites it.
     FakeTool addTool(const QString& name, const QString& body);
+    // Writes a stand-in that records the arguments of each run (FakeTool::recordedRuns), then runs the
+    // installed program called name with them and its own standard input and terminal.
+    FakeTool addRecorder(const QString& name);
     // The program called name is not installed.
     void remove(const QString& name);
 

@@ -3,17 +3,17 @@
 #include <QDir>
 #include <QFile>
 
-FakeTool::FakeTool(const QString& folder, const QString& name, const QString& body)
+FakeTool::FakeTool(const QString& folder, const QString& name, const QString& body, Input input)
     : m_path(folder + QLatin1Char('/') + name) {
     QDir().mkpath(folder);
     QFile file(m_path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QString script = QStringLiteral(
-                               "#!/bin/sh\n"
-                               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.argv\"; done\n"
-                               "printf '\\n' >> \"$0.argv\"\n"
-                               "{ cat; printf '\\036'; } >> \"$0.stdin\"\n") +
-                           body + QLatin1Char('\n');
+    QString script = QStringLiteral(
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.argv\"; done\n"
+        "printf '\\n' >> \"$0.argv\"\n");
+    if (input == Input::recorded) script += QStringLiteral("{ cat; printf '\\036'; } >> \"$0.stdin\"\n");
+    script += body + QLatin1Char('\n');
     file.write(script.toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

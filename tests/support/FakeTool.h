@@ -8,8 +8,11 @@
 // input to <script>.stdin, so tests can check what was passed.
 class FakeTool {
 public:
-    // body is shell code run after the arguments are recorded.
-    FakeTool(const QString& folder, const QString& name, const QString& body);
+    // Whether the script reads its standard input into <script>.stdin, or leaves it to body.
+    enum class Input { recorded, left };
+
+    // body is shell code run after the arguments (and the input) are recorded.
+    FakeTool(const QString& folder, const QString& name, const QString& body, Input input = Input::recorded);
 
     const QString& path() const { return m_path; }
 

@@ -45,13 +45,12 @@ QString makePreviewRoot() {
 // Each program's extraction of the named entries from archive into destinationURL.
 ToolFallback::Attempts entryAttempts(const QString& archive, const QStringList& entryPaths,
                                      const QString& destinationURL, const std::optional<QString>& password,
-                                     double timeout, PreviewToolRuns::Action action,
-                                     const CancellationToken& token) {
+                                     PreviewToolRuns::Action action, const CancellationToken& token) {
     ToolFallback::Attempts attempts;
     attempts.outputFolder = destinationURL;
     attempts.step = [=, &token](const ArchiveDriver& driver) {
         PreviewToolRuns::refuseSwitchLikeNames(driver, entryPaths, action);
-        return driver.extractEntries(archive, entryPaths, destinationURL, password, timeout, token);
+        return driver.extractEntries(archive, entryPaths, destinationURL, password, token);
     };
     return attempts;
 }
@@ -147,9 +146,6 @@ ExtractionStaging::Renames PreviewExtractionService::extractWithTools(
 void PreviewExtractionService::runTools(const QString& archiveURL, const QStringList& entryPaths,
                                         const QString& destinationURL, const std::optional<QString>& password,
                                         Purpose purpose, const CancellationToken& token) const {
-    // A selection may be large; a one-entry preview must answer quickly.
-    const double timeout =
-        purpose == Purpose::extraction ? ArchiveTools::kLongRunTimeout : ArchiveTools::kPreviewTimeout;
     const QString missing =
         ArchiveFormat::kindOrSetKind(archiveURL) == ArchiveFormat::Kind::rar
             ? ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR 预览工具不可用"))
@@ -158,7 +154,7 @@ void PreviewExtractionService::runTools(const QString& archiveURL, const QString
             : ArchiveError::withReinstallAdvice(QStringLiteral(u"提取 7Z 内文件需要 7-Zip 工具"));
     PreviewToolRuns::runInOrderOrThrow(
         m_programs, ToolFallback::order(archiveURL, ArchiveTools::givenPassword(password).has_value()),
-        entryAttempts(archiveURL, entryPaths, destinationURL, password, timeout,
+        entryAttempts(archiveURL, entryPaths, destinationURL, password,
                       purpose == Purpose::preview ? PreviewToolRuns::Action::preview
                                                   : PreviewToolRuns::Action::extraction,
                       token),

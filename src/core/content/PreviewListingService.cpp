@@ -29,7 +29,8 @@ void throwIfListingFailed(const ProcessResult& result, const QString& sentence,
                           const QStringList& echoedNames) {
     if (result.status == 0) return;
     const ArchiveError error = ToolFailure::mapExternalError(result, sentence, echoedNames);
-    if (error.kind() == ArchiveError::Kind::extractFailed) throw ArchiveError::commandFailed(sentence);
+    if (error.kind() == ArchiveError::Kind::extractFailed)
+        throw ArchiveError::commandFailed(ToolFailureText::endedSentence(sentence, result));
     throw error;
 }
 

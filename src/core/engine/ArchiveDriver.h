@@ -40,7 +40,7 @@ public:
     // none is named).
     virtual ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                          const QString& destination, const std::optional<QString>& password,
-                                         double timeout, const CancellationToken& token) const = 0;
+                                         const CancellationToken& token) const = 0;
     // The program's listing of every entry, the one its listing reader reads. handler reads the
     // standard output as it arrives, of which the result then keeps only the start
     // (ProcessRunner::HandlerReads::standardOutput).

@@ -75,6 +75,8 @@ QString ArchiveError::message() const {
             return QStringLiteral(u"缺少分卷：") + m_payload;
         case Kind::noFiles:
             return QStringLiteral(u"压缩包中没有可解压的文件。");
+        case Kind::outOfMemory:
+            return QStringLiteral(u"内存不足。");
     }
     return {};
 }

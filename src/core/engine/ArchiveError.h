@@ -27,6 +27,7 @@ public:
         notFileOrFolder,         // payload: complete sentence naming the item (InputItem)
         noFiles,                 // the archive holds no file to extract
         readOnlyFileSystem,      // payload: the sentence naming where (unwritable), or empty
+        outOfMemory,             // the tool could not get the memory it needed
     };
 
     ArchiveError(Kind kind, QString payload = {}) : m_kind(kind), m_payload(std::move(payload)) {}
@@ -54,6 +55,7 @@ public:
     static ArchiveError noInputFiles() { return {Kind::noInputFiles}; }
     static ArchiveError diskFull() { return {Kind::diskFull}; }
     static ArchiveError readOnlyFileSystem() { return {Kind::readOnlyFileSystem}; }
+    static ArchiveError outOfMemory() { return {Kind::outOfMemory}; }
     // What kept an item (a folder to write into, an archive to change) from being written, named with the
     // file system's reason: "无法写入“/mnt/usb”（文件系统为只读）", "…（磁盘空间不足）", "…（没有写入权限）"
     // (permissionDenied). Other reasons are none of these kinds: nothing.

@@ -9,17 +9,10 @@
 #include <QtGlobal>
 #include <optional>
 
-// Every external archive program velmora starts: where it is found, the switches the engine passes
-// and the time-outs of its runs. Argument strings are written here once and nowhere else.
+// Every external archive program velmora starts: where it is found and the switches the engine passes
+// (its runs are stopped only for their silence, ProcessRunner). Argument strings are written here once
+// and nowhere else.
 namespace ArchiveTools {
-
-// Time-outs, in seconds. Creating, testing and extracting whole archives may take hours; one-entry
-// previews must answer quickly; in-place edits sit in between. A listing prints all along however
-// long the archive, so only its silence counts: a tool that stops printing is stuck.
-inline constexpr double kLongRunTimeout = 86400;
-inline constexpr ProcessRunner::TimeLimit kListingTimeout = ProcessRunner::TimeLimit::ofSilence(20);
-inline constexpr double kPreviewTimeout = 20;
-inline constexpr double kEditTimeout = 120;
 
 // Fixed system programs, started by absolute path.
 inline const QString kZipPath = QStringLiteral("/usr/bin/zip");

@@ -13,11 +13,10 @@ namespace {
 
 // unzip and zip -e read the password on their terminal.
 ProcessResult run(const QString& program, const QStringList& arguments,
-                  const std::optional<QString>& workingFolder, ProcessRunner::TimeLimit timeout,
-                  const std::optional<QString>& password, const CancellationToken& token,
-                  const ProcessRunner::OutputHandler& handler = {}) {
+                  const std::optional<QString>& workingFolder, const std::optional<QString>& password,
+                  const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) {
     ProcessResult result = ProcessRunner::run(
-        program, arguments, workingFolder, timeout, handler, token, ArchiveTools::givenPassword(password),
+        program, arguments, workingFolder, handler, token, ArchiveTools::givenPassword(password),
         ProcessRunner::InputChannel::terminal, ProcessRunner::HandlerReads::standardOutput);
     result.program = ToolProgram::infoZip;
     return result;
@@ -70,28 +69,28 @@ ToolOutcome InfoZipTool::classify(const ProcessResult& result, const QStringList
 ProcessResult InfoZipTool::list(const QString& archive, const std::optional<QString>&,
                                 const CancellationToken& token,
                                 const ProcessRunner::OutputHandler& handler) const {
-    return finished(run(m_unzip, ArchiveTools::Unzip::listArguments(archive), std::nullopt,
-                        ArchiveTools::kListingTimeout, std::nullopt, token, handler),
-                    archive);
+    return finished(
+        run(m_unzip, ArchiveTools::Unzip::listArguments(archive), std::nullopt, std::nullopt, token, handler),
+        archive);
 }
 
 ProcessResult InfoZipTool::extract(const QString& archive, const QString& destination, int,
                                    const std::optional<QString>& password,
                                    const CancellationToken& token) const {
     return finished(run(m_unzip, ArchiveTools::Unzip::extractArguments(archive, destination), std::nullopt,
-                        ArchiveTools::kLongRunTimeout, password, token),
+                        password, token),
                     archive);
 }
 
 ProcessResult InfoZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                           const QString& destination, const std::optional<QString>& password,
-                                          double timeout, const CancellationToken& token) const {
+                                          const CancellationToken& token) const {
     // One run per entry: the first failure ends them, and a doubt about one entry stands for them all.
     ProcessResult result;
     std::optional<ProcessResult> doubted;
     for (const QString& path : entryPaths) {
         result = finished(run(m_unzip, ArchiveTools::Unzip::extractEntryArguments(archive, path, destination),
-                              std::nullopt, timeout, password, token),
+                              std::nullopt, password, token),
                           archive);
         const ToolOutcome outcome = classify(result, {archive, destination});
         if (outcome == ToolOutcome::failed) return result;
@@ -112,7 +111,7 @@ ProcessResult InfoZipTool::create(const QString& archive, const QStringList& nam
     arguments << archive;
     if (creation.excludeHidden) arguments += ArchiveTools::Zip::hiddenExclusions();
     arguments += ArchiveTools::Zip::endOfSwitches();
-    return run(m_zip, arguments + names, workingFolder, ArchiveTools::kLongRunTimeout, password, token);
+    return run(m_zip, arguments + names, workingFolder, password, token);
 }
 
 std::optional<ProcessResult> InfoZipTool::remove(const QString& archive, const QStringList& entryPaths,
@@ -121,7 +120,7 @@ std::optional<ProcessResult> InfoZipTool::remove(const QString& archive, const Q
     // zip reads a name that is a folder in its current folder as that folder's ("a.txt/"), and then
     // deletes nothing; its own empty work folder holds no such name.
     return run(m_zip, ArchiveTools::Zip::deleteArguments(archive, entryPaths, workFolder), workFolder,
-               ArchiveTools::kEditTimeout, std::nullopt, token);
+               std::nullopt, token);
 }
 
 bool InfoZipTool::readsAsSwitch(const QString& name) const {

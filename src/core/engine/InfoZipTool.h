@@ -48,7 +48,7 @@ public:
     // unzip: the named entries with their paths into destination, one run each; the first failure ends it.
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
-                                 double timeout, const CancellationToken& token) const override;
+                                 const CancellationToken& token) const override;
     // zip: a new archive of names, encrypted when a password is given.
     ProcessResult create(const QString& archive, const QStringList& names, const QString& workingFolder,
                          const Creation& creation, const std::optional<QString>& password,

@@ -24,4 +24,7 @@ struct ProcessResult {
     // The program prints its own words on standard error alone, and on standard output only what the
     // archive holds (its comment, entry names, listing rows), which the failure rules never read (unzip).
     bool wordsOnStandardErrorOnly = false;
+    // The signal that ended the tool (killed from outside, crashed), 0 when it exited; status is then
+    // 128 plus the signal, as a shell reports it.
+    int signal = 0;
 };

@@ -1,14 +1,15 @@
 #include "core/engine/ProcessRunner.h"
 
 #include "core/base/CancellationError.h"
-#include "platform/ToolText.h"
 #include "core/engine/PasswordTerminal.h"
 #include "core/engine/ProcessRunnerError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemErrorText.h"
+#include "platform/ToolText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -112,12 +113,19 @@ bool hasExited(pid_t pid) {
            info.si_pid == pid;
 }
 
+// The child's wait status.
 int reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
+    return status;
+}
+
+ProcessResult resultOf(int waitStatus) {
+    ProcessResult result;
+    result.signal = WIFEXITED(waitStatus) ? 0 : WTERMSIG(waitStatus);
+    result.status = result.signal ? 128 + result.signal : WEXITSTATUS(waitStatus);
+    return result;
 }
 
 // Everything the child needs, prepared before the clone: until its exec the child may only make
@@ -139,9 +147,15 @@ struct ChildSetup {
 constexpr int kDefaultSignals[] = {SIGPIPE, SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGCHLD,
                                    SIGUSR1, SIGUSR2, SIGALRM, SIGTTIN, SIGTTOU};
 
-[[noreturn]] void failChild(int reportFd) {
-    const int code = errno;
-    [[maybe_unused]] const ssize_t written = ::write(reportFd, &code, sizeof code);
+// Why the child could not start the program, sent back through the report pipe.
+struct ChildFailure {
+    int errorNumber = 0;
+    bool atExec = false;  // the exec itself failed, not the setting up before it
+};
+
+[[noreturn]] void failChild(int reportFd, bool atExec = false) {
+    const ChildFailure failure{errno, atExec};
+    [[maybe_unused]] const ssize_t written = ::write(reportFd, &failure, sizeof failure);
     ::_exit(127);
 }
 
@@ -171,19 +185,39 @@ constexpr int kDefaultSignals[] = {SIGPIPE, SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, 
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(setup.program, setup.argv, setup.environment);
-    failChild(setup.failureReport);
+    failChild(setup.failureReport, true);
 }
 
-// The child's errno when it could not start the program, read from the report pipe: nothing when the
-// exec closed it.
-std::optional<int> childFailure(int reportFd) {
-    int code = 0;
+// Why the child could not start the program, read from the report pipe: nothing when the exec closed it.
+std::optional<ChildFailure> childFailure(int reportFd) {
+    ChildFailure failure;
     ssize_t count = 0;
     do {
-        count = ::read(reportFd, &code, sizeof code);
+        count = ::read(reportFd, &failure, sizeof failure);
     } while (count < 0 && errno == EINTR);
-    if (count == static_cast<ssize_t>(sizeof code)) return code;
+    if (count == static_cast<ssize_t>(sizeof failure)) return failure;
     return std::nullopt;
+}
+
+// The interpreter a script names on its "#!" line.
+std::optional<QString> interpreterOf(const QString& program) {
+    QFile file(program);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray line = file.readLine(PATH_MAX + 2).trimmed();
+    if (!line.startsWith("#!")) return std::nullopt;
+    const QByteArray interpreter = line.mid(2).simplified().split(' ').value(0);
+    if (interpreter.isEmpty()) return std::nullopt;
+    return ToolText::decode(interpreter);
+}
+
+// The reason a program could not be started. An exec that finds no file although the program is
+// there lacks the interpreter its script names, which is what the user has to install.
+QString launchFailure(const QString& program, const ChildFailure& failure) {
+    if (failure.atExec && failure.errorNumber == ENOENT && QFileInfo::exists(program)) {
+        if (const std::optional<QString> interpreter = interpreterOf(program))
+            return QStringLiteral(u"找不到解释器“") + *interpreter + QStringLiteral(u"”");
+    }
+    return SystemErrorText::reason(failure.errorNumber, SystemErrorText::Access::run);
 }
 
 int startChild(void* setup) { execChild(*static_cast<const ChildSetup*>(setup)); }
@@ -232,12 +266,11 @@ pid_t spawn(const QString& executable, const QStringList& arguments, const std::
     const int cloneError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     report.write.reset();
-    const std::optional<int> failure =
-        pid < 0 ? std::optional<int>(cloneError) : childFailure(report.read.get());
+    const std::optional<ChildFailure> failure =
+        pid < 0 ? ChildFailure{cloneError, false} : childFailure(report.read.get());
     if (failure) {
         if (pid > 0) reap(pid);
-        throw ProcessRunnerError::launchFailed(
-            SystemErrorText::reason(*failure, SystemErrorText::Access::run));
+        throw ProcessRunnerError::launchFailed(launchFailure(executable, *failure));
     }
     return pid;
 }
@@ -389,10 +422,11 @@ qint64 procNumber(const QString& path, const QByteArray& label) {
     return at < 0 ? 0 : text.mid(at + label.size(), text.indexOf('\n', at) - at - label.size()).toLongLong();
 }
 
-// How far the tool's process group has come: what its processes have read (rchar) and the time each
-// has run or waited to run. A tool that prints nothing while it reads or computes is working (GNU tar
-// prints a large entry's line only once it has read past its data, through its decompressor), and so
-// is one a loaded machine keeps waiting for a CPU; a hung one sleeps, and none of these grows.
+// How far the tool's process group has come: what its processes have read and written (rchar, wchar) and
+// the time each has run or waited to run. A tool that prints nothing while it reads or computes is
+// working (GNU tar prints a large entry's line only once it has read past its data, through its
+// decompressor), and so is one that writes a large file to a slow disk, or one a loaded machine keeps
+// waiting for a CPU; a hung one sleeps, and none of these grows.
 qint64 groupProgress(pid_t group) {
     qint64 progress = 0;
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -405,6 +439,7 @@ qint64 groupProgress(pid_t group) {
         const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
         if (after.size() < 3 || after[2].toLongLong() != group) continue;
         progress += procNumber(process + QStringLiteral("/io"), "rchar: ") +
+                    procNumber(process + QStringLiteral("/io"), "wchar: ") +
                     procNumber(process + QStringLiteral("/schedstat"), {});
     }
     return progress;
@@ -428,10 +463,9 @@ void setLaunchObserverForTesting(LaunchObserver observer) { gLaunchObserver = st
 void setSilenceLimitForTesting(std::optional<double> seconds) { gSilenceLimitForTesting = seconds; }
 
 ProcessResult run(const QString& executableURL, const QStringList& arguments,
-                  const std::optional<QString>& currentDirectoryURL, TimeLimit timeout,
-                  const OutputHandler& outputHandler, const CancellationToken& token,
-                  const std::optional<QString>& standardInputLine, InputChannel inputChannel,
-                  HandlerReads handlerReads) {
+                  const std::optional<QString>& currentDirectoryURL, const OutputHandler& outputHandler,
+                  const CancellationToken& token, const std::optional<QString>& standardInputLine,
+                  InputChannel inputChannel, HandlerReads handlerReads) {
     token.throwIfCancelled();
 
     const bool throughPipe = standardInputLine && inputChannel == InputChannel::pipe;
@@ -460,11 +494,10 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
     output.write.reset();
     error.write.reset();
     const FileDescriptor exitFd(openPidfd(pid));
-    const double seconds =
-        timeout.countsSilence ? gSilenceLimitForTesting.value_or(timeout.seconds) : timeout.seconds;
-    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto limit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)));
     auto deadline = Clock::now() + limit;
-    qint64 progressAtDeadline = timeout.countsSilence ? groupProgress(pid) : 0;
+    qint64 progressAtDeadline = groupProgress(pid);
 
     Stream streams[2];
     streams[0].fd = &output.read;
@@ -502,12 +535,12 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
         for (Stream& stream : streams) {
             if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
         }
-        if (timeout.countsSilence && received() != receivedBefore) deadline = Clock::now() + limit;
+        if (received() != receivedBefore) deadline = Clock::now() + limit;
         exited = hasExited(pid);
         // One reading of the clock for both checks: a deadline that passes between two readings would
         // stop a silent tool without a look at its progress.
         const Clock::time_point now = Clock::now();
-        if (!exited && now >= deadline && timeout.countsSilence) {
+        if (!exited && now >= deadline) {
             // Silent but still working: not hung.
             const qint64 progress = groupProgress(pid);
             if (progress != progressAtDeadline) deadline = now + limit;
@@ -515,7 +548,7 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
         }
         if (!exited && now >= deadline) {
             terminateAndReap(pid);
-            throw ProcessRunnerError::timedOut(timeout.countsSilence);
+            throw ProcessRunnerError::timedOut();
         }
     }
 
@@ -524,10 +557,12 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
     for (Stream& stream : streams) {
         if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
     }
-    const int status = reap(pid);
+    ProcessResult result = resultOf(reap(pid));
     for (Stream& stream : streams) finish(stream, handlerOf(stream));
-    return ProcessResult{status, std::move(streams[0].text), std::move(streams[1].text),
-                         std::move(streams[0].bytes)};
+    result.output = std::move(streams[0].text);
+    result.error = std::move(streams[1].text);
+    result.outputBytes = std::move(streams[0].bytes);
+    return result;
 }
 
 }  // namespace ProcessRunner

@@ -20,26 +20,18 @@
 // password from its terminal only (zip -e, unzip) gets the line through a PasswordTerminal instead.
 //
 // Any exit status is a result, not a failure. Throws ProcessRunnerError when the program cannot be
-// started or runs past its time limit, and CancellationError when the token is cancelled before or
-// during the run; in both cases the tool's process group is terminated and reaped first.
+// started or falls silent, and CancellationError when the token is cancelled before or during the run;
+// in both cases the tool's process group is terminated and reaped first.
+//
+// One time rule for every run: a tool is stopped for its silence, never for its length. It is silent
+// while no process of its group writes to either stream, reads or writes anything, or runs or waits for
+// a CPU: a tool that hangs sleeps and does none of these, while one that adds a large file, lists a
+// million entries or reads a huge TAR entry before it prints works on, however long it takes. The user
+// stops a long run through the token.
 namespace ProcessRunner {
 
-// How long a run may go on: in all, or (silence) since the tool last wrote to either stream, read
-// anything, or ran or waited for a CPU, in any process of its group. A listing of a million entries
-// may print for a minute, and one of a TAR holding a few huge files reads for a minute before it
-// prints, while a tool that hangs sleeps and does none of these.
-struct TimeLimit {
-    // A plain number of seconds limits the whole run.
-    constexpr TimeLimit(double seconds) : seconds(seconds) {}  // NOLINT(google-explicit-constructor)
-    static constexpr TimeLimit ofSilence(double seconds) {
-        TimeLimit limit(seconds);
-        limit.countsSilence = true;
-        return limit;
-    }
-
-    double seconds;
-    bool countsSilence = false;
-};
+// How long a tool may stay silent, in seconds.
+inline constexpr double kSilenceLimit = 20;
 
 // Called on the calling thread with each non-empty chunk of either stream as it arrives, decoded as
 // UTF-8 and ending on a whole character; each byte that is not part of valid UTF-8 shows as U+FFFD.
@@ -61,8 +53,8 @@ enum class InputChannel {
 };
 
 ProcessResult run(const QString& executableURL, const QStringList& arguments,
-                  const std::optional<QString>& currentDirectoryURL, TimeLimit timeout,
-                  const OutputHandler& outputHandler, const CancellationToken& token,
+                  const std::optional<QString>& currentDirectoryURL, const OutputHandler& outputHandler,
+                  const CancellationToken& token,
                   const std::optional<QString>& standardInputLine = std::nullopt,
                   InputChannel inputChannel = InputChannel::pipe,
                   HandlerReads handlerReads = HandlerReads::bothStreams);
@@ -71,8 +63,8 @@ ProcessResult run(const QString& executableURL, const QStringList& arguments,
 using LaunchObserver = std::function<void(const QList<QByteArray>& commandLine)>;
 void setLaunchObserverForTesting(LaunchObserver observer);
 
-// Tests give every run limited by its silence this limit instead, so that a tool outlasts it with
-// little work; nothing restores the limits the callers ask for.
+// Tests give every run this silence limit instead of kSilenceLimit, so that a tool outlasts it with
+// little work; nothing restores kSilenceLimit.
 void setSilenceLimitForTesting(std::optional<double> seconds);
 
 }  // namespace ProcessRunner

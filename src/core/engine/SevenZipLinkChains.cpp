@@ -1,7 +1,6 @@
 #include "core/engine/SevenZipLinkChains.h"
 
 #include "core/engine/ArchiveLinks.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/SevenZipListing.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
@@ -152,8 +151,7 @@ bool refusedLink(const ProcessResult& result) {
 
 bool provedSafe(const SevenZipTool& sevenZip, const QString& archive, const std::optional<QString>& password,
                 const CancellationToken& token) {
-    const ProcessResult listing =
-        sevenZip.listTechnical(archive, password, ArchiveTools::kLongRunTimeout, token);
+    const ProcessResult listing = *sevenZip.listTechnical(archive, password, token);
     if (listing.status != 0) return false;
     // Names that are not UTF-8 keep their bytes, so two of them never look alike.
     QList<Entry> entries = parseListing(

@@ -109,11 +109,11 @@ ToolOutcome SevenZipTool::classify(const ProcessResult& result, const QStringLis
     return ToolOutcome::failed;
 }
 
-ProcessResult SevenZipTool::run(const QStringList& arguments, ProcessRunner::TimeLimit timeout,
-                                const CancellationToken& token, const std::optional<QString>& password,
+ProcessResult SevenZipTool::run(const QStringList& arguments, const CancellationToken& token,
+                                const std::optional<QString>& password,
                                 const ProcessRunner::OutputHandler& handler,
                                 ProcessRunner::HandlerReads handlerReads) const {
-    return ranBySevenZip(ProcessRunner::run(m_program, arguments, std::nullopt, timeout, handler, token,
+    return ranBySevenZip(ProcessRunner::run(m_program, arguments, std::nullopt, handler, token,
                                             ArchiveTools::givenPassword(password),
                                             ProcessRunner::InputChannel::pipe, handlerReads));
 }
@@ -122,24 +122,18 @@ ProcessResult SevenZipTool::list(const QString& archive, const std::optional<QSt
                                  const CancellationToken& token,
                                  const ProcessRunner::OutputHandler& handler) const {
     const auto listing = [&](const QString& file, const std::optional<QString>& filePassword) {
-        return run(ArchiveTools::SevenZip::technicalListArguments(file), ArchiveTools::kListingTimeout, token,
-                   filePassword, handler, ProcessRunner::HandlerReads::standardOutput);
+        return run(ArchiveTools::SevenZip::technicalListArguments(file), token, filePassword, handler,
+                   ProcessRunner::HandlerReads::standardOutput);
     };
     if (!CompoundTar::isCompoundTar(archive)) return listing(archive, password);
     return throughLayer(archive, password, std::nullopt, token,
                         [&](const QString& tarFile) { return listing(tarFile, std::nullopt); });
 }
 
-ProcessResult SevenZipTool::listTechnical(const QString& archive, const std::optional<QString>& password,
-                                          ProcessRunner::TimeLimit timeout,
-                                          const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::technicalListArguments(archive), timeout, token, password);
-}
-
 std::optional<ProcessResult> SevenZipTool::listTechnical(const QString& archive,
                                                          const std::optional<QString>& password,
                                                          const CancellationToken& token) const {
-    return listTechnical(archive, password, ArchiveTools::kListingTimeout, token);
+    return run(ArchiveTools::SevenZip::technicalListArguments(archive), token, password);
 }
 
 ArchiveDriver::Encryption SevenZipTool::encryptionIn(const ProcessResult& technicalListing) const {
@@ -161,13 +155,12 @@ std::optional<ProcessResult> SevenZipTool::listWithLineFeeds(const QString& arch
                                                              const CancellationToken& token) const {
     const std::optional<QStringList> arguments = ArchiveTools::SevenZip::lineFeedListArguments(archive);
     if (!arguments) return std::nullopt;
-    return run(*arguments, ArchiveTools::kListingTimeout, token, password);
+    return run(*arguments, token, password);
 }
 
 ProcessResult SevenZipTool::listPlain(const QString& archive, const std::optional<QString>& password,
                                       const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::plainListArguments(archive), ArchiveTools::kListingTimeout, token,
-               password);
+    return run(ArchiveTools::SevenZip::plainListArguments(archive), token, password);
 }
 
 ProcessResult SevenZipTool::extract(const QString& archive, const QString& destination, int threadCount,
@@ -182,11 +175,11 @@ ProcessResult SevenZipTool::extract(const QString& archive, const QString& desti
 
 ProcessResult SevenZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                            const QString& destination, const std::optional<QString>& password,
-                                           double timeout, const CancellationToken& token) const {
+                                           const CancellationToken& token) const {
     if (!CompoundTar::isCompoundTar(archive))
-        return extractNamed(archive, entryPaths, destination, password, timeout, token);
+        return extractNamed(archive, entryPaths, destination, password, token);
     return throughLayer(archive, password, std::nullopt, token, [&](const QString& tarFile) {
-        return extractNamed(tarFile, entryPaths, destination, std::nullopt, timeout, token);
+        return extractNamed(tarFile, entryPaths, destination, std::nullopt, token);
     });
 }
 
@@ -197,9 +190,8 @@ ProcessResult SevenZipTool::throughLayer(
         archive,
         [&](const QString& work) {
             // The whole layer: gzip, bzip2 and xz cannot be entered in the middle.
-            ProcessResult unpacked =
-                threadCount ? extractWhole(archive, work, *threadCount, password, token)
-                            : extractNamed(archive, {}, work, password, ArchiveTools::kLongRunTimeout, token);
+            ProcessResult unpacked = threadCount ? extractWhole(archive, work, *threadCount, password, token)
+                                                 : extractNamed(archive, {}, work, password, token);
             const std::optional<ArchiveError> named = ToolFailure::namedFailure(unpacked, {archive, work});
             const std::optional<QString> temporary = PrivateTempDirectory::base();
             if (named && named->kind() == ArchiveError::Kind::diskFull && named->payload().isEmpty() &&
@@ -217,19 +209,19 @@ ProcessResult SevenZipTool::extractWhole(const QString& archive, const QString& 
         *this, withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
             return run(
                 ArchiveTools::SevenZip::extractArguments(archive, destination, threadCount, linkChecksOff),
-                ArchiveTools::kLongRunTimeout, token, password);
+                token, password);
         }));
 }
 
 ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
                                          const QString& destination, const std::optional<QString>& password,
-                                         double timeout, const CancellationToken& token) const {
+                                         const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return extracted(*this,
                      withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
                          return run(ArchiveTools::SevenZip::extractEntriesArguments(
                                         archive, names.names(), destination, linkChecksOff, names.switches()),
-                                    timeout, token, password);
+                                    token, password);
                      }));
 }
 
@@ -238,7 +230,7 @@ ProcessResult SevenZipTool::printEntries(const QString& archive, const QStringLi
                                          const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
-               ArchiveTools::kLongRunTimeout, token, password);
+               token, password);
 }
 
 std::optional<ProcessResult> SevenZipTool::test(const QString& archive,
@@ -247,7 +239,7 @@ std::optional<ProcessResult> SevenZipTool::test(const QString& archive,
                                                 const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()),
-               ArchiveTools::kLongRunTimeout, token, password);
+               token, password);
 }
 
 ProcessResult SevenZipTool::create(const QString& archive, const QStringList& names,
@@ -269,8 +261,8 @@ ProcessResult SevenZipTool::create(const QString& archive, const QStringList& na
     // The wildcard exclusions stop working under -spd, so they get "--" alone.
     arguments += creation.excludeHidden ? endOfSwitchesKeepingWildcards() : endOfSwitches();
     arguments << archive;
-    return ranBySevenZip(ProcessRunner::run(m_program, arguments + names, workingFolder,
-                                            ArchiveTools::kLongRunTimeout, progress, token, given));
+    return ranBySevenZip(
+        ProcessRunner::run(m_program, arguments + names, workingFolder, progress, token, given));
 }
 
 ProcessResult SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
@@ -279,7 +271,7 @@ ProcessResult SevenZipTool::add(const QString& archive, const QString& type, con
     const SevenZipNameList names(items);
     return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
                                                     names.switches()),
-               ArchiveTools::kEditTimeout, token, password);
+               token, password);
 }
 
 std::optional<ProcessResult> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
@@ -288,7 +280,7 @@ std::optional<ProcessResult> SevenZipTool::remove(const QString& archive, const 
                                                   const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
-               ArchiveTools::kEditTimeout, token, password);
+               token, password);
 }
 
 ProcessResult SevenZipTool::withLinkCheckRetry(

@@ -15,7 +15,7 @@
 
 // Every 7-Zip run of the extractors, the password probe, compression and the archive browser: the
 // arguments (ArchiveTools::SevenZip), the password on standard input (never in an argument), the
-// time-outs, the retry with the link checks off, a compressed TAR reached through its layer, and its
+// retry with the link checks off, a compressed TAR reached through its layer, and its
 // verdict (classify). Results come back as the tool left them, except that an extraction comes back with
 // the status of its verdict: 0 for a success, 1 for a warning; callers judge a failure by its words.
 class SevenZipTool : public ArchiveDriver {
@@ -48,9 +48,7 @@ public:
     ProcessResult list(const QString& archive, const std::optional<QString>& password,
                        const CancellationToken& token,
                        const ProcessRunner::OutputHandler& handler) const override;
-    // l -slt within timeout.
-    ProcessResult listTechnical(const QString& archive, const std::optional<QString>& password,
-                                ProcessRunner::TimeLimit timeout, const CancellationToken& token) const;
+    // l -slt; always runs.
     std::optional<ProcessResult> listTechnical(const QString& archive, const std::optional<QString>& password,
                                                const CancellationToken& token) const override;
     // 7-Zip asks for the password of encrypted headers before it lists anything, and marks encrypted
@@ -79,7 +77,7 @@ public:
     // extract is.
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
-                                 double timeout, const CancellationToken& token) const override;
+                                 const CancellationToken& token) const override;
     // x -so: the named entries' data in archive order; a link's data is its target.
     ProcessResult printEntries(const QString& archive, const QStringList& entryPaths,
                                const std::optional<QString>& password, const CancellationToken& token) const;
@@ -115,7 +113,7 @@ public:
 
 private:
     ProcessResult run(
-        const QStringList& arguments, ProcessRunner::TimeLimit timeout, const CancellationToken& token,
+        const QStringList& arguments, const CancellationToken& token,
         const std::optional<QString>& password = std::nullopt,
         const ProcessRunner::OutputHandler& handler = {},
         ProcessRunner::HandlerReads handlerReads = ProcessRunner::HandlerReads::bothStreams) const;
@@ -124,7 +122,7 @@ private:
                                const std::optional<QString>& password, const CancellationToken& token) const;
     ProcessResult extractNamed(const QString& archive, const QStringList& entryPaths,
                                const QString& destination, const std::optional<QString>& password,
-                               double timeout, const CancellationToken& token) const;
+                               const CancellationToken& token) const;
     // Runs runWith(false), and runWith(true) after a refused link when every link was proved safe.
     ProcessResult withLinkCheckRetry(const QString& archive, const QString& destination,
                                      const std::optional<QString>& password, const CancellationToken& token,

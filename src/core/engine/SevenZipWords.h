@@ -64,6 +64,8 @@ inline constexpr QLatin1String kPasswordWords[]{QLatin1String("wrong password"),
                                                 QLatin1String("cannot open encrypted archive"),
                                                 QLatin1String("break signaled")};
 inline constexpr QLatin1String kFullDiskWords("errno=28");
+// Lower-cased: memory it could not get ("ERROR: Can't allocate required memory!", status 8).
+inline constexpr QLatin1String kOutOfMemoryWords("can't allocate required memory");
 inline constexpr QLatin1String kUnexpectedEndWords("unexpected end of archive");
 
 // Lower-cased: damaged records, data that ends early ("ERROR: Unexpected end of data : a.txt", also as
@@ -71,6 +73,7 @@ inline constexpr QLatin1String kUnexpectedEndWords("unexpected end of archive");
 // only: data after the archive's end leaves 7-Zip's status at 0, a success (SevenZipTool::classify).
 inline constexpr QLatin1String kDamageWords[]{
     QLatin1String("data error"), QLatin1String("crc failed"), QLatin1String("headers error"),
-    QLatin1String("unexpected end of data"), QLatin1String("there are some data after the end of the payload")};
+    QLatin1String("unexpected end of data"),
+    QLatin1String("there are some data after the end of the payload")};
 
 }  // namespace SevenZipWords

@@ -22,31 +22,29 @@ ProcessResult TarTool::createGzip(const QString& archive, const QStringList& nam
     QStringList arguments = ArchiveTools::Tar::createGzip(archive);
     if (excludeHidden) arguments += ArchiveTools::Tar::hiddenExclusions();
     arguments += ArchiveTools::Tar::endOfSwitches();
-    return ranByTar(ProcessRunner::run(m_program, arguments + names, workingFolder,
-                                       ArchiveTools::kLongRunTimeout, {}, token));
+    return ranByTar(ProcessRunner::run(m_program, arguments + names, workingFolder, {}, token));
 }
 
 ProcessResult TarTool::list(const QString& archive, const std::optional<QString>&,
                             const CancellationToken& token,
                             const ProcessRunner::OutputHandler& handler) const {
-    return ranByTar(
-        ProcessRunner::run(m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)),
-                           std::nullopt, ArchiveTools::kListingTimeout, handler, token, std::nullopt,
-                           ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput));
+    return ranByTar(ProcessRunner::run(
+        m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)), std::nullopt, handler,
+        token, std::nullopt, ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput));
 }
 
 ProcessResult TarTool::extract(const QString& archive, const QString& destination, int,
                                const std::optional<QString>& password, const CancellationToken& token) const {
-    return extractEntries(archive, {}, destination, password, ArchiveTools::kLongRunTimeout, token);
+    return extractEntries(archive, {}, destination, password, token);
 }
 
 ProcessResult TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                       const QString& destination, const std::optional<QString>&,
-                                      double timeout, const CancellationToken& token) const {
+                                      const CancellationToken& token) const {
     return ranByTar(ProcessRunner::run(
         m_program,
         ArchiveTools::Tar::extractArguments(archive, destination, entryPaths, decompression(archive)),
-        std::nullopt, timeout, {}, token));
+        std::nullopt, {}, token));
 }
 
 QStringList TarTool::decompression(const QString& archive) const {

@@ -45,7 +45,7 @@ public:
     // pipe an empty file, before anything leaves that folder (ExtractionStaging).
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
-                                 double timeout, const CancellationToken& token) const override;
+                                 const CancellationToken& token) const override;
 
 private:
     QStringList decompression(const QString& archive) const;

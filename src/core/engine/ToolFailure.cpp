@@ -340,6 +340,9 @@ std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStr
     // A full disk or a read-only folder fails an encrypted archive too: they come before the password.
     if (namesFullDisk(result, lowered)) return ArchiveError::diskFull();
     if (says(lowered, QLatin1String("read-only file system"))) return ArchiveError::readOnlyFileSystem();
+    if ((ranBy(result, ToolProgram::sevenZip) || ranBy(result, ToolProgram::tar)) &&
+        says(lowered, SevenZipWords::kOutOfMemoryWords))
+        return ArchiveError::outOfMemory();
     if (namesPasswordProblem(result, lowered)) return ArchiveError::wrongPassword();
     const bool sevenZip = ranBy(result, ToolProgram::sevenZip);
     const bool unrar = ranBy(result, ToolProgram::unrar);

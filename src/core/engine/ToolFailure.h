@@ -53,10 +53,11 @@ std::optional<QString> missingVolume(const ProcessResult& result);
 // decoder's, 7-Zip's; none but the system's for a result no driver made), in order: an entry GNU tar will not
 // make up (a hard link without a target, an entry without a name) is damage naming it
 // (ArchiveError::corruptedEntry), a refused link names it, a missing volume names it, a full disk, a
-// read-only folder, the password (only the tools' own words for it: an encrypted archive that fails for
-// another reason is not a password problem), a set of numbered pieces (a.7z.001, a.zip.001) that ends early
-// names the piece after its last one (the archive is the first of echoedNames), a file that is no archive
-// (one 7-Zip cannot open is damaged), an item the tool was refused, named with what could not be done
+// read-only folder, memory the tool could not get, the password (only the tools' own words for it: an
+// encrypted archive that fails for another reason is not a password problem), a set of numbered pieces
+// (a.7z.001, a.zip.001) that ends early names the piece after its last one (the archive is the first of
+// echoedNames), a file that is no archive (one 7-Zip cannot open is damaged), an item the tool was refused,
+// named with what could not be done
 // ("无法读取“a/secret.txt”（没有读取权限）"), other permission problems, damaged data, an entry that could
 // not be written (unwritableEntry). A name the file system could not hold (EPERM, EINVAL or EILSEQ where a
 // name was made: FAT through fusefat) and a mode it would not take are no permission problem. Nothing when

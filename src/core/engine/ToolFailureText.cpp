@@ -85,6 +85,15 @@ std::optional<QString> entryFailureText(const QString& line, const std::optional
     return std::nullopt;
 }
 
+// How the sentences of a tool's failure end.
+const QString kToolFailed = QStringLiteral(u"返回错误。");
+
+// sentence with detail set before its full stop.
+QString withDetail(const QString& sentence, const QString& detail) {
+    const QString opening = sentence.endsWith(u'。') ? sentence.chopped(1) : sentence;
+    return opening + QStringLiteral(u"（") + detail + QStringLiteral(u"）。");
+}
+
 // kind is "链接" or "硬链接".
 ArchiveError unwrittenLink(const QString& kind, const QString& linkPath, const QString& reason) {
     return ArchiveError::extractFailed(QStringLiteral(u"压缩包中的") + kind + QStringLiteral(u"“") +
@@ -95,10 +104,16 @@ ArchiveError unwrittenLink(const QString& kind, const QString& linkPath, const Q
 }  // namespace
 
 QString withErrorLine(const QString& sentence, const ProcessResult& result) {
-    const std::optional<QString> line = errorLine(result);
-    if (!line) return sentence;
-    const QString opening = sentence.endsWith(u'。') ? sentence.chopped(1) : sentence;
-    return opening + QStringLiteral(u"（") + *line + QStringLiteral(u"）。");
+    const std::optional<QString> line = result.signal ? std::nullopt : errorLine(result);
+    if (!line) return endedSentence(sentence, result);
+    return withDetail(sentence, *line);
+}
+
+QString endedSentence(const QString& sentence, const ProcessResult& result) {
+    if (!result.signal) return sentence;
+    if (sentence.endsWith(kToolFailed))
+        return sentence.chopped(kToolFailed.size()) + QStringLiteral(u"意外终止。");
+    return withDetail(sentence, QStringLiteral(u"外部工具意外终止"));
 }
 
 QString extractingToolFailed(ToolFallback::Program program) {

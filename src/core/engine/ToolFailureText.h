@@ -17,7 +17,13 @@ namespace ToolFailureText {
 // sentence, a Chinese sentence ending in "。", with the tool's one error line (errorLine) set before its
 // full stop: "7-Zip 解压工具返回错误（无法写入“a.txt”：文件名太长）。"; the sentence alone when there is
 // none. Every failure whose words name no known reason reads so, never with a line of the tool's own.
+// A tool a signal ended (killed from outside, crashed) did not fail on its own account: its sentence
+// says so (endedSentence), without an error line.
 QString withErrorLine(const QString& sentence, const ProcessResult& result);
+
+// The sentence as the run ended: "7-Zip 解压工具返回错误。" reads "7-Zip 解压工具意外终止。" for a tool a
+// signal ended, a sentence naming no tool ("添加文件失败。") "添加文件失败（外部工具意外终止）。".
+QString endedSentence(const QString& sentence, const ProcessResult& result);
 
 // The sentence of a failure that names no known reason, one name per program, written only here: a run
 // that reads an archive (extraction, the browser's listing, previews and edits) says

@@ -79,11 +79,10 @@ ToolOutcome UnrarTool::classify(const ProcessResult& result, const QStringList&)
 }
 
 ProcessResult UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
-                             ProcessRunner::TimeLimit timeout, const std::optional<QString>& password,
-                             const CancellationToken& token,
+                             const std::optional<QString>& password, const CancellationToken& token,
                              const ProcessRunner::OutputHandler& handler) const {
     ProcessResult result = ProcessRunner::run(
-        m_program, arguments, std::nullopt, timeout, handler, token, ArchiveTools::givenPassword(password),
+        m_program, arguments, std::nullopt, handler, token, ArchiveTools::givenPassword(password),
         ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
     result.program = ToolProgram::unrar;
     if (alias != archive) {
@@ -99,7 +98,7 @@ ProcessResult UnrarTool::list(const QString& archive, const std::optional<QStrin
     const RarArchiveAlias alias(archive);
     ProcessResult result =
         run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
-            ArchiveTools::kListingTimeout, password, token, handler);
+            password, token, handler);
     // lt ends with 0 where a volume of the set is missing, saying so on standard error alone: the
     // listing lacks that volume's entries.
     if (result.status == 0 && ToolFailure::missingVolume(result)) result.status = kOpenError;
@@ -127,7 +126,7 @@ ProcessResult UnrarTool::extract(const QString& archive, const QString& destinat
     const RarArchiveAlias alias(archive);
     const ProcessResult result = judged(
         run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
-            ArchiveTools::kLongRunTimeout, password, token),
+            password, token),
         archive, password, token);
     if (result.status == 0) requireLinksInside(archive, {}, password, token);
     return result;
@@ -135,14 +134,14 @@ ProcessResult UnrarTool::extract(const QString& archive, const QString& destinat
 
 ProcessResult UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                         const QString& destination, const std::optional<QString>& password,
-                                        double timeout, const CancellationToken& token) const {
+                                        const CancellationToken& token) const {
     if (entryPaths.isEmpty()) return extract(archive, destination, 1, password, token);
     const RarArchiveAlias alias(archive);
     const RarNameList names(entryPaths);
     const ProcessResult result = judged(
         run(archive, alias.path(),
             ArchiveTools::Rar::extractEntryArguments(alias.path(), names.path(), destination, password),
-            timeout, password, token),
+            password, token),
         archive, password, token);
     if (result.status != 0) return result;
     names.removeNamesakes(destination);
@@ -159,7 +158,7 @@ std::optional<ProcessResult> UnrarTool::test(const QString& archive, const std::
     const std::optional<QString> listFile = names ? std::optional<QString>(names->path()) : std::nullopt;
     return judged(
         run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, listFile),
-            ArchiveTools::kLongRunTimeout, password, token),
+            password, token),
         archive, password, token);
 }
 

@@ -46,7 +46,7 @@ public:
     // leading out.
     ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
                                  const QString& destination, const std::optional<QString>& password,
-                                 double timeout, const CancellationToken& token) const override;
+                                 const CancellationToken& token) const override;
     // t: every entry of every volume when none is named.
     std::optional<ProcessResult> test(const QString& archive, const std::optional<QString>& password,
                                       const QStringList& entryPaths,
@@ -54,8 +54,8 @@ public:
 
 private:
     ProcessResult run(const QString& archive, const QString& alias, const QStringList& arguments,
-                      ProcessRunner::TimeLimit timeout, const std::optional<QString>& password,
-                      const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) const;
+                      const std::optional<QString>& password, const CancellationToken& token,
+                      const ProcessRunner::OutputHandler& handler = {}) const;
     // A failed run whose encrypted check failed, marked as a password problem where the technical
     // listing shows that the password decides (ProcessResult::failedOnPassword).
     ProcessResult judged(ProcessResult result, const QString& archive, const std::optional<QString>& password,

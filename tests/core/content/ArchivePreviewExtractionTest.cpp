@@ -111,13 +111,17 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         {unzipOnly, words, std::nullopt},
     };
     const ArchivePreviewService service;
-    for (const auto& [archive, names, nothingExtracted] : archives) {
+    for (const auto& odd : archives) {
+        const QString& archive = odd.archive;
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);
-        for (const auto& [name, data] : names) {
+        // Plain references: clang 14 does not let a lambda capture a structured binding.
+        for (const auto& named : odd.names) {
+            const QString& name = named.first;
+            const QByteArray& data = named.second;
             SCOPED_TRACE((archive + " " + name).toStdString());
-            const auto row = std::find_if(
-                rows.begin(), rows.end(),
-                [&name = name](const ArchivePreviewEntry& listed) { return listed.path == name; });
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const ArchivePreviewEntry& listed) {
+                return listed.path == name;
+            });
             ASSERT_NE(row, rows.end()) << paths(rows).join('|').toStdString();
             EXPECT_EQ(contents(service.extractedPreviewFile(*row, archive, std::nullopt, m_token)), data);
             const QString destination =
@@ -127,12 +131,12 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
             ASSERT_EQ(extracted.size(), 1);
             EXPECT_EQ(contents(extracted.first()), data);
         }
-        if (!nothingExtracted) continue;
+        if (!odd.nothingExtracted) continue;
         const QString destination = m_tree.path("out/none");
-        EXPECT_EQ(failure([&, &archive = archive] {
+        EXPECT_EQ(failure([&] {
                       service.extractEntries({entry("missing.txt")}, archive, destination, {}, m_token);
                   }),
-                  *nothingExtracted);
+                  *odd.nothingExtracted);
         EXPECT_FALSE(QFileInfo::exists(destination)) << "no empty folder is left for a selection of nothing";
     }
     const QString whole = m_tree.path("out/whole");
@@ -367,10 +371,11 @@ TEST_F(ArchivePreviewExtractionTest, RarWithAWildcardNameExtractsFromItselfAlone
 
 TEST_F(ArchivePreviewExtractionTest, PreviewFindsAFileTheToolPutElsewhere) {
     // This 7-Zip stores every entry under "elsewhere/" by its file name alone.
-    m_programs.addTool("7zz",
-                       "dest=${2#-o}; for a; do case $a in -i@*) entry=$(tr -d '\"' < \"${a#-i@}\");; esac; done; "
-                       "mkdir -p \"$dest/elsewhere\"; "
-                       "printf moved > \"$dest/elsewhere/$(basename \"$entry\")\"");
+    m_programs.addTool(
+        "7zz",
+        "dest=${2#-o}; for a; do case $a in -i@*) entry=$(tr -d '\"' < \"${a#-i@}\");; esac; done; "
+        "mkdir -p \"$dest/elsewhere\"; "
+        "printf moved > \"$dest/elsewhere/$(basename \"$entry\")\"");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.writeFile("s.7z", "x");
     const QString moved = preview(service, "docs/report.txt", archive);

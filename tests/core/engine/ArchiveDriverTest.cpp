@@ -68,7 +68,7 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         return [=, this](const ArchiveDriver& driver) {
             return driver.extractEntries(archive, {entry},
                                          m_tree.makeFolder("entry/" + QFileInfo(archive).fileName()),
-                                         std::nullopt, ArchiveTools::kLongRunTimeout, {});
+                                         std::nullopt, {});
         };
     };
     const std::optional<ArchiveError> none;
@@ -93,7 +93,7 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         {"7-Zip: a command line it refuses", ToolProgram::sevenZip,
          [&](const ArchiveDriver&) {
              ProcessResult result =
-                 ProcessRunner::run(kSevenZip, {"x", "-no-such-switch", sevenZip}, std::nullopt, 60, {}, {});
+                 ProcessRunner::run(kSevenZip, {"x", "-no-such-switch", sevenZip}, std::nullopt, {}, {});
              result.program = ToolProgram::sevenZip;
              return result;
          },

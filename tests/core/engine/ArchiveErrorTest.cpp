@@ -24,6 +24,7 @@ TEST(ArchiveError, MessagesAreExact) {
         {ArchiveError::permissionDenied(), QStringLiteral(u"没有足够权限访问文件或目标文件夹。")},
         {ArchiveError::noInputFiles(), QStringLiteral(u"请选择需要压缩的文件。")},
         {ArchiveError::diskFull(), QStringLiteral(u"磁盘空间不足。")},
+        {ArchiveError::outOfMemory(), QStringLiteral(u"内存不足。")},
         {ArchiveError::destinationNotWritable(), QStringLiteral(u"没有写入权限。")},
         {ArchiveError::destinationNotWritable(QStringLiteral("/srv/out")),
          QStringLiteral(u"没有写入权限：/srv/out")},

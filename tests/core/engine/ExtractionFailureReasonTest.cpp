@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <cerrno>
 #include <functional>
 
@@ -224,6 +225,21 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
     ASSERT_TRUE(QFile::link("../../../../../../../../etc/hostname", src.filePath("up")));
     FakePrograms withoutSevenZip;
     withoutSevenZip.remove("7zz");
+    // 7-Zip stand-ins that end for no reason of the archive's: memory it could not get, a signal, an
+    // interpreter that is missing.
+    FakePrograms outOfMemory;
+    outOfMemory.addTool("7zz", "echo \"ERROR: Can't allocate required memory!\" >&2; exit 8");
+    FakePrograms killed;
+    killed.addTool("7zz", "kill -KILL $$");
+    FakePrograms crashed;
+    crashed.addTool("7zz", "kill -SEGV $$");
+    FakePrograms orphaned;
+    const QString orphan = orphaned.addTool("7zz", {}).path();
+    QFile script(orphan);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/opt/gone/bin/sh\n");
+    script.close();
+    const QString terminated = QStringLiteral(u"解压失败：7-Zip 解压工具意外终止。");
     const struct {
         const char* name;
         std::function<QString()> archive;
@@ -406,6 +422,8 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
         // An entry named like a tool's reason is damaged, nothing else.
         {"a damaged 7z of an entry called incorrect password",
          [&] { return damagedOf("incorrect password.txt", "p.7z", {}); }, std::nullopt, damaged},
+        {"a damaged 7z of an entry called wrong password",
+         [&] { return damagedOf("wrong password.txt", "wp.7z", {}); }, std::nullopt, damaged},
         {"a damaged 7z of an entry called write error",
          [&] { return damagedOf("write error in the file.txt", "w.7z", {}); }, std::nullopt, damaged},
         {"a damaged rar of an entry called incorrect password",
@@ -433,6 +451,15 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
         {"a truncated tar.bz2", [&] { return cutTar("cut.tar.bz2", "bzip2", 20000); }, std::nullopt, damaged},
         {"a tar.gz without its trailer", [&] { return cutTar("cut.tar.gz", "gzip", 8); }, std::nullopt,
          damaged},
+        {"7-Zip out of memory",
+         [&] {
+             return make("7zz", {"a", "../m.7z", "note.txt"});
+         },
+         std::nullopt, QStringLiteral(u"内存不足。"), outOfMemory.programs()},
+        {"7-Zip killed", [&] { return m_tree.path("m.7z"); }, std::nullopt, terminated, killed.programs()},
+        {"7-Zip crashed", [&] { return m_tree.path("m.7z"); }, std::nullopt, terminated, crashed.programs()},
+        {"7-Zip's interpreter missing", [&] { return m_tree.path("m.7z"); }, std::nullopt,
+         QStringLiteral(u"无法启动外部工具：找不到解释器“/opt/gone/bin/sh”"), orphaned.programs()},
         // Encrypted, opened with the right password, and refused for its link: not a password problem.
         {"encrypted 7z with a link leading out",
          [&] {
@@ -547,6 +574,43 @@ TEST_F(ExtractionFailureReasonTest, aDamagedArchiveIsDamagedOnEveryPath) {
         if (tar) continue;  // no TAR is edited
         EXPECT_EQ(thrownArchiveError([&] { browser.deleteEntries({entry}, archive, std::nullopt, {}); }),
                   damaged);
+    }
+}
+
+// One time rule for every run: a 7-Zip that works slowly, printing all along, finishes an extraction, a
+// preview and an edit however long it takes; one that sleeps is stopped in each, for its silence.
+TEST_F(ExtractionFailureReasonTest, aToolIsStoppedForItsSilenceNeverForItsLength) {
+    ProcessRunner::setSilenceLimitForTesting(0.3);
+    const auto restore = qScopeGuard([] { ProcessRunner::setSilenceLimitForTesting(std::nullopt); });
+    const QString sevenZip = QStringLiteral("exec '%1' \"$@\"").arg(*ArchivePrograms::installed().sevenZip());
+    FakePrograms slow;
+    slow.addTool("7zz", "for i in 1 2 3 4 5 6 7 8; do echo working >&2; sleep 0.1; done; " + sevenZip);
+    FakePrograms hung;
+    hung.addTool("7zz", "sleep 30; " + sevenZip);
+    const QString archive = make("7zz", {"a", "../slow.7z", "note.txt"});
+    ArchivePreviewEntry entry;
+    entry.path = QStringLiteral("note.txt");
+    const auto messageOf = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const VelmoraError& error) {
+            return error.message();
+        }
+        return QStringLiteral("no failure");
+    };
+    for (const auto& [programs, expected] :
+         {std::pair(&slow, QStringLiteral("no failure")),
+          std::pair(&hung, QStringLiteral(u"外部工具长时间没有响应，已停止"))}) {
+        SCOPED_TRACE(expected.toStdString());
+        const ArchivePreviewService browser(programs->programs());
+        EXPECT_EQ(
+            failureOf(archive, std::nullopt, m_tree.makeFolder("out-" + expected), programs->programs()),
+            expected);
+        EXPECT_EQ(messageOf([&] { browser.extractedPreviewFile(entry, archive, std::nullopt, {}); }),
+                  expected);
+        EXPECT_EQ(
+            messageOf([&] { browser.addFiles({m_tree.path("src/data.bin")}, archive, std::nullopt, {}); }),
+            expected);
     }
 }
 
@@ -732,7 +796,7 @@ TEST_F(ExtractionFailureReasonTest, aFullDiskIsNamedForAnEncryptedArchiveToo) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/usr/bin/unshare"),
         {"-rm", "/bin/sh", "-c", script, "sh", mountPoint, *ArchivePrograms::installed().sevenZip(), archive},
-        std::nullopt, ArchiveTools::kListingTimeout, {}, {}, QStringLiteral("right"));
+        std::nullopt, {}, {}, QStringLiteral("right"));
     if (result.status == 99 || result.error.contains(QLatin1String("unshare"))) {
         GTEST_SKIP() << "no private mount namespace here";
     }

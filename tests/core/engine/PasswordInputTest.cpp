@@ -1,5 +1,5 @@
-// Passwords reach the tools on standard input: a real run of every password operation, while another
-// thread reads the command line of each child of this process, never shows the password.
+// Passwords reach the tools on standard input: a real run of every password operation, each tool
+// behind a stand-in that records the arguments it is given, never shows the password.
 
 #include "EngineFixtures.h"
 #include "core/content/ArchivePreviewService.h"
@@ -7,15 +7,10 @@
 #include "core/engine/ArchiveService.h"
 #include "core/engine/CompressionService.h"
 
+#include "support/FakePrograms.h"
+
 #include <QDir>
 #include <QFile>
-
-#include <atomic>
-#include <mutex>
-#include <set>
-#include <thread>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,51 +21,6 @@ QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The command lines of this process's children, sampled from /proc until it is destroyed.
-class CommandLineWatcher {
-public:
-    CommandLineWatcher() : m_thread([this] { watch(); }) {}
-    ~CommandLineWatcher() { stop(); }
-    CommandLineWatcher(const CommandLineWatcher&) = delete;
-    CommandLineWatcher& operator=(const CommandLineWatcher&) = delete;
-
-    void stop() {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-    }
-    std::set<QByteArray> seen() const {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    static bool isChild(const QString& processFolder) {
-        QFile status(processFolder + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        const QByteArray parent = "PPid:\t" + QByteArray::number(::getpid()) + '\n';
-        return status.readAll().contains(parent);
-    }
-
-    void sample() {
-        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (!name.front().isDigit() || !isChild(QStringLiteral("/proc/") + name)) continue;
-            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(name));
-            if (!commandLine.open(QIODevice::ReadOnly)) continue;
-            const QByteArray arguments = commandLine.readAll();
-            std::lock_guard lock(m_mutex);
-            if (!arguments.isEmpty()) m_seen.insert(arguments);
-        }
-    }
-    void watch() {
-        while (!m_stop) sample();
-    }
-
-    std::atomic<bool> m_stop = false;
-    mutable std::mutex m_mutex;
-    std::set<QByteArray> m_seen;
-    std::thread m_thread;
-};
 
 struct EncryptedArchive {
     const char* name;
@@ -111,7 +61,7 @@ protected:
     }
 
     void extract(const QString& archive) {
-        const ArchiveService service(ArchiveService::standardExtractors(), nullptr);
+        const ArchiveService service(ArchiveService::standardExtractors(m_programs.programs()), nullptr);
         const QString destination = m_tree.makeFolder(QStringLiteral("out"));
         const QStringList folders =
             service.extract({archive}, destination, kPassword, ExtractionOptions{}, 2, {}).outputs;
@@ -135,10 +85,12 @@ protected:
     }
 
     // What the browser asks before it remembers a password: a ZIP lists with a wrong one too.
-    static void testEntry(const QString& archive) {
-        EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, kPassword, {}),
-                  ArchivePasswordProbe::EntryTest::decrypts);
-        EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, QStringLiteral("wrong"), {}),
+    void testEntry(const QString& archive) const {
+        EXPECT_EQ(
+            ArchivePasswordProbe::testFirstEncryptedEntry(archive, kPassword, {}, m_programs.programs()),
+            ArchivePasswordProbe::EntryTest::decrypts);
+        EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, QStringLiteral("wrong"), {},
+                                                                m_programs.programs()),
                   ArchivePasswordProbe::EntryTest::wrong);
     }
 
@@ -151,7 +103,7 @@ protected:
     // A 7Z made with the password, then extracted and tested with it and with a wrong one.
     void createAndTest() {
         const QString archive = m_tree.path(QStringLiteral("made.7z"));
-        CompressionService service;
+        CompressionService service(m_programs.programs());
         service.compress({m_tree.path(QStringLiteral("src/a.txt"))}, archive, CompressionFormat::sevenZip,
                          CompressionLevel::standard, kPassword, 1, false, {}, {});
         extract(archive);
@@ -161,25 +113,27 @@ protected:
 
     TempTree m_tree;
     QList<std::pair<QString, bool>> m_archives;
-    const ArchivePreviewService m_preview;
+    FakePrograms m_programs;
+    // Each program behind a stand-in that records its arguments.
+    const QList<FakeTool> m_recorders{m_programs.addRecorder("7zz"), m_programs.addRecorder("unrar"),
+                                      m_programs.addRecorder("zip"), m_programs.addRecorder("unzip"),
+                                      m_programs.addRecorder("tar")};
+    const ArchivePreviewService m_preview{m_programs.programs()};
 };
 
 TEST_F(PasswordInputTest, NoCommandLineHoldsThePassword) {
-    CommandLineWatcher watcher;
     runEveryOperation();
-    watcher.stop();
-
-    const std::set<QByteArray> commandLines = watcher.seen();
-    const QByteArray password = kPassword.toUtf8();
-    bool sawSevenZip = false;
-    bool sawUnrar = false;
-    for (const QByteArray& commandLine : commandLines) {
-        EXPECT_FALSE(commandLine.contains(password)) << commandLine.toStdString();
-        EXPECT_FALSE(commandLine.contains("wrong")) << commandLine.toStdString();
-        sawSevenZip = sawSevenZip || commandLine.startsWith(kSevenZip.toUtf8());
-        sawUnrar = sawUnrar || commandLine.contains("unrar");
+    for (const FakeTool& recorder : m_recorders) {
+        for (const QStringList& arguments : recorder.recordedRuns()) {
+            for (const QString& argument : arguments) {
+                EXPECT_FALSE(argument.contains(kPassword)) << arguments.join(u' ').toStdString();
+                EXPECT_FALSE(argument.contains(QLatin1String("wrong"))) << arguments.join(u' ').toStdString();
+            }
+        }
     }
-    EXPECT_TRUE(sawSevenZip && sawUnrar) << "the watcher saw the tools run";
+    // Both programs that read a password on standard input ran.
+    EXPECT_FALSE(m_recorders[0].recordedRuns().isEmpty());
+    EXPECT_FALSE(m_recorders[1].recordedRuns().isEmpty());
 }
 
 }  // namespace

@@ -1,61 +1,87 @@
-#include "platform/ToolText.h"
 #include "core/engine/ProcessRunner.h"
+#include "platform/ToolText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-// The runner decodes output as it reads it. A character cut between two writes (the pause makes
-// the runner likely to read them apart) must come out whole, in the text and to the handler.
+#include <utility>
+
+namespace {
+
+// The output of a tool that prints first, then waits until the handler has had what the runner read of
+// it, then prints rest: the two always reach the runner in two reads, however loaded the machine. first
+// begins with a whole character, which the handler is given after that read. Escapes as printf's.
+ProcessResult printedInTwoReads(const char* first, const char* rest, QString& handled) {
+    QTemporaryDir folder;
+    const QString go = folder.filePath(QStringLiteral("go"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0600), 0);
+    bool told = false;
+    return ProcessRunner::run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf \"$1\"; read line < \"$3\"; printf \"$2\""),
+         QStringLiteral("sh"), QString::fromLatin1(first), QString::fromLatin1(rest), go},
+        std::nullopt,
+        [&](const QString& chunk) {
+            handled += chunk;
+            if (std::exchange(told, true)) return;
+            QFile fifo(go);
+            if (fifo.open(QIODevice::WriteOnly)) fifo.write("\n");
+        },
+        {});
+}
+
+}  // namespace
+
+// The runner decodes output as it reads it. A character cut between two reads must come out whole, in
+// the text and to the handler.
 TEST(ProcessRunnerDecoding, CharacterCutBetweenReadsComesOutWhole) {
     // U+1F600 is four bytes; each case cuts it after one, two or three of them.
-    for (const char* script : {"printf '\\360'; sleep 0.2; printf '\\237\\230\\200 ok'",
-                               "printf '\\360\\237'; sleep 0.2; printf '\\230\\200 ok'",
-                               "printf '\\360\\237\\230'; sleep 0.2; printf '\\200 ok'"}) {
+    const std::pair<const char*, const char*> cuts[] = {
+        {"<\\360", "\\237\\230\\200 ok"}, {"<\\360\\237", "\\230\\200 ok"}, {"<\\360\\237\\230", "\\200 ok"}};
+    for (const auto& [first, rest] : cuts) {
         QString handled;
-        const ProcessResult result =
-            ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(script)},
-                               std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {});
-        EXPECT_EQ(result.output, QStringLiteral(u"😀 ok")) << script;
-        EXPECT_EQ(handled, QStringLiteral(u"😀 ok")) << script;
+        const ProcessResult result = printedInTwoReads(first, rest, handled);
+        EXPECT_EQ(result.output, QStringLiteral(u"<😀 ok")) << first;
+        EXPECT_EQ(handled, QStringLiteral(u"<😀 ok")) << first;
     }
 }
 
 // Bytes that are not UTF-8 (GBK names as 7-Zip prints them) show as U+FFFD each, in the text and to
-// the handler, and the printed bytes stay available; a pause cuts some of them between two reads.
+// the handler, and the printed bytes stay available, also when some are cut between two reads.
 TEST(ProcessRunnerDecoding, BytesThatAreNotUtf8ShowAsReplacementsAndStayAvailable) {
     const QString fffd(QChar::ReplacementCharacter);
     struct Case {
-        const char* script;
+        const char* first;
+        const char* rest;
         QByteArray printed;
         QString text;
     };
     const Case cases[] = {
-        {"printf 'a\\326\\320b'",
+        {"a\\326\\320b", "",
          "a\xD6\xD0"
          "b",
          u'a' + fffd + fffd + u'b'},
-        {"printf 'a\\326'; sleep 0.2; printf '\\320b'",
+        {"a\\326", "\\320b",
          "a\xD6\xD0"
          "b",
          u'a' + fffd + fffd + u'b'},
-        {"printf '\\344\\270'; sleep 0.2; printf '\\255x\\344'",
-         "\xE4\xB8\xAD"
+        {"y\\344\\270", "\\255x\\344",
+         "y\xE4\xB8\xAD"
          "x\xE4",
-         QStringLiteral(u"中x") + fffd},
-        {"printf 'ok\\344\\270'", "ok\xE4\xB8", QStringLiteral(u"ok") + fffd + fffd},
-        {"printf '\\300\\257/\\355\\240\\200'", "\xC0\xAF/\xED\xA0\x80",
-         fffd + fffd + u'/' + fffd + fffd + fffd},
+         QStringLiteral(u"y中x") + fffd},
+        {"ok\\344\\270", "", "ok\xE4\xB8", QStringLiteral(u"ok") + fffd + fffd},
+        {"/\\300\\257/\\355\\240\\200", "", "/\xC0\xAF/\xED\xA0\x80",
+         u'/' + fffd + fffd + u'/' + fffd + fffd + fffd},
     };
     for (const Case& testCase : cases) {
         QString handled;
-        const ProcessResult result = ProcessRunner::run(
-            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(testCase.script)},
-            std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {});
-        EXPECT_EQ(result.output, testCase.text) << testCase.script;
-        EXPECT_EQ(handled, testCase.text) << testCase.script;
-        EXPECT_EQ(result.outputBytes, testCase.printed) << testCase.script;
+        const ProcessResult result = printedInTwoReads(testCase.first, testCase.rest, handled);
+        EXPECT_EQ(result.output, testCase.text) << testCase.first;
+        EXPECT_EQ(handled, testCase.text) << testCase.first;
+        EXPECT_EQ(result.outputBytes, testCase.printed) << testCase.first;
     }
 }
 
@@ -68,7 +94,7 @@ TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart)
         {QStringLiteral("-c"),
          QStringLiteral(
              "printf 'one\\ntwo\\na\\326b\\n'; echo warn >&2; head -c 300000 /dev/zero | tr '\\0' x")},
-        std::nullopt, 30, [&](const QString& chunk) { handled += chunk; }, {}, std::nullopt,
+        std::nullopt, [&](const QString& chunk) { handled += chunk; }, {}, std::nullopt,
         ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
     const QString printed = QStringLiteral(u"one\ntwo\na\uFFFDb\n") + QString(300000, u'x');
     EXPECT_EQ(handled, printed);
@@ -83,7 +109,7 @@ TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart)
 TEST(ProcessRunnerDecoding, ValidOutputKeepsNoSecondCopy) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\344\\270\\255'")},
-        std::nullopt, 30, {}, {});
+        std::nullopt, {}, {});
     EXPECT_EQ(result.output, QStringLiteral(u"中"));
     EXPECT_TRUE(result.outputBytes.isEmpty());
 }
@@ -94,7 +120,7 @@ TEST(ProcessRunnerDecoding, EscapedArgumentGoesOutAsItsBytes) {
     const ProcessResult result = ProcessRunner::run(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\""), ToolText::escapedName(gbk)}, std::nullopt,
-        30, {}, {});
+        {}, {});
     EXPECT_EQ(result.outputBytes, gbk);
 }
 
@@ -113,7 +139,7 @@ TEST(ProcessRunnerDecoding, LongOutputDecodesWholeAcrossManyReads) {
         file.write(printed);
         file.close();
         QString handled;
-        const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/cat"), {path}, std::nullopt, 60,
+        const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/cat"), {path}, std::nullopt,
                                                         [&](const QString& chunk) { handled += chunk; }, {});
         EXPECT_EQ(result.output, ToolText::decode(printed));
         EXPECT_EQ(handled, result.output);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <csignal>
@@ -16,10 +17,9 @@ namespace {
 
 const QString kShell = QStringLiteral("/bin/sh");
 
-ProcessResult runShell(const QString& script, double timeout = 30,
-                       const ProcessRunner::OutputHandler& handler = {},
+ProcessResult runShell(const QString& script, const ProcessRunner::OutputHandler& handler = {},
                        const CancellationToken& token = {}) {
-    return ProcessRunner::run(kShell, {QStringLiteral("-c"), script}, std::nullopt, timeout, handler, token);
+    return ProcessRunner::run(kShell, {QStringLiteral("-c"), script}, std::nullopt, handler, token);
 }
 
 TEST(ProcessRunner, ExitStatusesAreResults) {
@@ -32,6 +32,16 @@ TEST(ProcessRunner, ExitStatusesAreResults) {
     EXPECT_EQ(failed.status, 3);
     EXPECT_EQ(failed.output, QStringLiteral("out\n"));
     EXPECT_EQ(failed.error, QStringLiteral("err\n"));
+    EXPECT_EQ(failed.signal, 0);
+
+    // A tool a signal ended is told from one that exited with the same status.
+    for (const int signal : {SIGKILL, SIGSEGV}) {
+        const ProcessResult killed = runShell(QStringLiteral("echo out; kill -%1 $$").arg(signal));
+        EXPECT_EQ(killed.signal, signal);
+        EXPECT_EQ(killed.status, 128 + signal);
+        EXPECT_EQ(killed.output, QStringLiteral("out\n"));
+    }
+    EXPECT_EQ(runShell(QStringLiteral("exit 137")).signal, 0);
 }
 
 TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
@@ -41,7 +51,7 @@ TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
     const QByteArray savedTimeZone = qgetenv("TZ");
     qunsetenv("TZ");
     const ProcessResult result = ProcessRunner::run(
-        tool.path(), {QStringLiteral("a b"), QStringLiteral("*"), QString()}, tree.root(), 30, {}, {});
+        tool.path(), {QStringLiteral("a b"), QStringLiteral("*"), QString()}, tree.root(), {}, {});
     if (!savedTimeZone.isNull()) qputenv("TZ", savedTimeZone);
     EXPECT_EQ(result.output,
               QFileInfo(tree.root()).canonicalFilePath() + QStringLiteral("\nC.UTF-8 :/etc/localtime\n"));
@@ -52,7 +62,7 @@ TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
 TEST(ProcessRunner, StandardInputHoldsOnlyTheGivenLine) {
     const auto input = [](const std::optional<QString>& line) {
         return ProcessRunner::run(kShell, {QStringLiteral("-c"), QStringLiteral("cat; cat; echo end")},
-                                  std::nullopt, 30, {}, {}, line)
+                                  std::nullopt, {}, {}, line)
             .output;
     };
     EXPECT_EQ(input(std::nullopt), QStringLiteral("end\n"));
@@ -72,39 +82,47 @@ TEST(ProcessRunner, LargeOutputOnBothStreamsDoesNotDeadlock) {
 TEST(ProcessRunner, HandlerGetsOnlyNonEmptyChunks) {
     QStringList chunks;
     const auto collect = [&](const QString& chunk) { chunks << chunk; };
-    runShell(QStringLiteral("printf '进度 10%%\\n'; printf 'x' >&2"), 30, collect);
+    runShell(QStringLiteral("printf '进度 10%%\\n'; printf 'x' >&2"), collect);
     for (const QString& chunk : chunks) EXPECT_FALSE(chunk.isEmpty());
     EXPECT_TRUE(chunks.join(QString()).contains(QStringLiteral(u"进度 10%")));
     EXPECT_TRUE(chunks.contains(QStringLiteral("x")));
 
     chunks.clear();
     const ProcessResult invalid =
-        runShell(QStringLiteral("printf '\\377\\376'; echo ok >&2; exit 2"), 30, collect);
+        runShell(QStringLiteral("printf '\\377\\376'; echo ok >&2; exit 2"), collect);
     // Standard output is not valid UTF-8: it is kept, while the status and the other stream stand.
     EXPECT_EQ(invalid.output, QString(2, QChar::ReplacementCharacter));
     EXPECT_EQ(invalid.error, QStringLiteral("ok\n"));
     EXPECT_EQ(invalid.status, 2);
 }
 
+// A script whose interpreter is missing names it: the script itself is there.
 TEST(ProcessRunner, MissingOrNonExecutableProgramFailsToLaunch) {
     TempTree tree;
     const QString plain = tree.writeFile(QStringLiteral("plain"), "#!/bin/sh\n");
-    for (const QString& program : {tree.path(QStringLiteral("missing")), plain}) {
+    const QString orphan = tree.writeFile(QStringLiteral("orphan"), "#! /opt/gone/bin/perl -w\nexit 0\n");
+    QFile::setPermissions(orphan, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const std::pair<QString, QString> cases[] = {
+        {tree.path(QStringLiteral("missing")), QStringLiteral(u"无法启动外部工具：找不到文件或文件夹")},
+        {plain, QStringLiteral(u"无法启动外部工具：没有运行权限")},
+        {orphan, QStringLiteral(u"无法启动外部工具：找不到解释器“/opt/gone/bin/perl”")},
+    };
+    for (const auto& [program, message] : cases) {
         try {
-            ProcessRunner::run(program, {}, std::nullopt, 30, {}, {});
+            ProcessRunner::run(program, {}, std::nullopt, {}, {});
             ADD_FAILURE() << "launched " << program.toStdString();
         } catch (const ProcessRunnerError& error) {
             EXPECT_EQ(error.kind(), ProcessRunnerError::Kind::launchFailed);
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral(u"无法启动外部工具：")));
-            EXPECT_FALSE(error.message().contains(QFileInfo(program).fileName()));
+            EXPECT_EQ(error.message(), message);
         }
     }
 }
 
-// A limit on the whole run ends a tool that prints all along; a limit on silence lets it finish, and a
-// tool that reads or computes all along without printing, and ends only a tool that sleeps. Neither message
-// names the program file.
-TEST(ProcessRunner, TimeLimitsCountTheWholeRunOrTheToolsSilence) {
+// Every run is stopped for its silence alone: a tool that prints, reads or computes all along finishes
+// however long it takes, one that sleeps is stopped. The message does not name the program file.
+TEST(ProcessRunner, OnlySilenceStopsATool) {
+    ProcessRunner::setSilenceLimitForTesting(0.3);
+    const auto restore = qScopeGuard([] { ProcessRunner::setSilenceLimitForTesting(std::nullopt); });
     TempTree tree;
     FakeTool steady(tree.root(), QStringLiteral("steadytool"),
                     QStringLiteral("i=0; while [ $i -lt 25 ]; do echo $i; i=$((i+1)); sleep 0.1; done"));
@@ -117,23 +135,15 @@ TEST(ProcessRunner, TimeLimitsCountTheWholeRunOrTheToolsSilence) {
     // Computes for a while, reading and printing nothing, then prints its lines.
     FakeTool computing(tree.root(), QStringLiteral("computingtool"),
                        QStringLiteral("i=0; while [ $i -lt 2000000 ]; do i=$((i+1)); done; seq 25"));
-    const std::tuple<QString, ProcessRunner::TimeLimit, std::optional<QString>> cases[] = {
-        {steady.path(), 0.6, QStringLiteral(u"外部工具执行超时")},
-        {steady.path(), ProcessRunner::TimeLimit::ofSilence(1.5), std::nullopt},  // finishes
-        {silent.path(), 0.3, QStringLiteral(u"外部工具执行超时")},
-        {silent.path(), ProcessRunner::TimeLimit::ofSilence(0.3),
-         QStringLiteral(u"外部工具长时间没有响应，已停止")},
-        {reading.path(), ProcessRunner::TimeLimit::ofSilence(1), std::nullopt},
-        {computing.path(), ProcessRunner::TimeLimit::ofSilence(0.3), std::nullopt},
-    };
-    for (const auto& [tool, limit, message] : cases) {
+    for (const FakeTool* tool : {&steady, &silent, &reading, &computing}) {
         try {
-            const ProcessResult result = ProcessRunner::run(tool, {}, std::nullopt, limit, {}, {});
-            EXPECT_FALSE(message) << "finished";
+            const ProcessResult result = ProcessRunner::run(tool->path(), {}, std::nullopt, {}, {});
+            EXPECT_NE(tool, &silent) << "finished";
             EXPECT_EQ(result.output.count(QLatin1Char('\n')), 25);
         } catch (const ProcessRunnerError& error) {
+            EXPECT_EQ(tool, &silent) << tool->path().toStdString();
             EXPECT_EQ(error.kind(), ProcessRunnerError::Kind::timedOut);
-            EXPECT_EQ(error.message(), message.value_or(QStringLiteral("finished"))) << tool.toStdString();
+            EXPECT_EQ(error.message(), QStringLiteral(u"外部工具长时间没有响应，已停止"));
         }
     }
 }
@@ -143,7 +153,7 @@ TEST(ProcessRunner, CancelBeforeLaunchStartsNothing) {
     FakeTool tool(tree.root(), QStringLiteral("tool"), QString());
     CancellationToken token;
     token.cancel();
-    EXPECT_THROW(ProcessRunner::run(tool.path(), {}, std::nullopt, 30, {}, token), CancellationError);
+    EXPECT_THROW(ProcessRunner::run(tool.path(), {}, std::nullopt, {}, token), CancellationError);
     EXPECT_TRUE(tool.recordedRuns().isEmpty());
 }
 
@@ -166,9 +176,9 @@ TEST(ProcessRunner, CancelDuringRunEndsTheWholeProcessGroup) {
         token.cancel();
     });
     // The shell ignores SIGTERM, so only the SIGKILL after the grace period ends it.
-    EXPECT_THROW(runShell(QStringLiteral("trap '' TERM; sleep 100 & echo $! > '%1'; wait").arg(pidFile), 60,
-                          {}, token),
-                 CancellationError);
+    EXPECT_THROW(
+        runShell(QStringLiteral("trap '' TERM; sleep 100 & echo $! > '%1'; wait").arg(pidFile), {}, token),
+        CancellationError);
     canceller.join();
 
     QFile file(pidFile);
@@ -185,7 +195,7 @@ TEST(ProcessRunner, CancelDuringRunEndsTheWholeProcessGroup) {
 
 TEST(ProcessRunner, ExitedToolIsNotHeldUpByAGrandchildHoldingItsPipes) {
     const auto started = std::chrono::steady_clock::now();
-    const ProcessResult result = runShell(QStringLiteral("echo done; sleep 5 & exit 0"), 30);
+    const ProcessResult result = runShell(QStringLiteral("echo done; sleep 5 & exit 0"));
     EXPECT_EQ(result.output, QStringLiteral("done\n"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }

@@ -88,7 +88,7 @@ TEST(TaskCancellationCenter, CancellingATaskEndsItsRunning7Zip) {
         try {
             ProcessRunner::run(QStringLiteral("/usr/bin/7zz"),
                                {"a", "-mx=9", "-mmt=1", "-bsp1", tree.path("data.7z"), "-spd", "--", data},
-                               tree.root(), 600, handler, token);
+                               tree.root(), handler, token);
             return false;
         } catch (const CancellationError&) {
             return true;
