@@ -284,15 +284,15 @@ TEST_F(CompressionServiceTest, ToolFailuresNameTheirReason) {
     outOfMemory.addTool("7zz", "echo \"ERROR: Can't allocate required memory!\" >&2; exit 8");
     FakePrograms killed;
     killed.addTool("7zz", "kill -KILL $$");
-    for (const auto& [programs, expected] :
+    for (const auto& stopped :
          {std::pair(&outOfMemory, ArchiveError::outOfMemory()),
           std::pair(&killed, ArchiveError::compressFailed(QStringLiteral(u"7-Zip 压缩工具意外终止。")))}) {
+        CompressionService sevenZip(stopped.first->programs());
         EXPECT_EQ(thrownArchiveError([&] {
-                      CompressionService(programs->programs())
-                          .compress(inputs, tree.path("out.7z"), CompressionFormat::sevenZip,
-                                    CompressionLevel::fastest, {}, 1, false, {}, {});
+                      sevenZip.compress(inputs, tree.path("out.7z"), CompressionFormat::sevenZip,
+                                        CompressionLevel::fastest, {}, 1, false, {}, {});
                   }),
-                  expected);
+                  stopped.second);
     }
     if (!readOnlyMount.mounted() || !disk.mounted()) GTEST_SKIP() << "no mounts here";
 }
