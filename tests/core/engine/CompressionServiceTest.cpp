@@ -287,6 +287,21 @@ TEST_F(CompressionServiceTest, ToolFailuresNameTheirReason) {
     EXPECT_EQ(
         thrownArchiveError([&] { service.compressTarGzip({gone}, tree.path("gone.tar.gz"), false, {}, {}); }),
         ArchiveError::fileNotFound("gone.txt"));
+    // A 7-Zip out of memory, and one killed: what happened to it, not that it "returned an error".
+    FakePrograms outOfMemory;
+    outOfMemory.addTool("7zz", "echo \"ERROR: Can't allocate required memory!\" >&2; exit 8");
+    FakePrograms killed;
+    killed.addTool("7zz", "kill -KILL $$");
+    for (const auto& stopped :
+         {std::pair(&outOfMemory, ArchiveError::outOfMemory()),
+          std::pair(&killed, ArchiveError::compressFailed(QStringLiteral(u"7-Zip 压缩工具意外终止。")))}) {
+        CompressionService sevenZip(stopped.first->programs());
+        EXPECT_EQ(thrownArchiveError([&] {
+                      sevenZip.compress(inputs, tree.path("out.7z"), CompressionFormat::sevenZip,
+                                        CompressionLevel::fastest, {}, 1, false, {}, {});
+                  }),
+                  stopped.second);
+    }
     if (!readOnlyMount.mounted() || !disk.mounted()) GTEST_SKIP() << "no mounts here";
 }
 
