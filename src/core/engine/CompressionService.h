@@ -3,8 +3,8 @@
 #include "core/engine/ArchiveCompressor.h"
 #include "core/engine/ArchivePrograms.h"
 #include "core/engine/CompressionWorkspace.h"
-#include "core/engine/ProcessResult.h"
 #include "core/engine/SplitCompressionResult.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QtGlobal>
 

@@ -2,8 +2,8 @@
 
 #include "core/engine/ArchiveService.h"
 #include "core/engine/CompressionService.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ZipExtractor.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "support/FakePrograms.h"
 

@@ -1,5 +1,5 @@
+#include "core/engine/run/ProcessRunner.h"
 #include "platform/ToolText.h"
-#include "core/engine/ProcessRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
