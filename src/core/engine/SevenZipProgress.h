@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ArchiveCompressor.h"
+#include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/run/ProcessRunner.h"
 
 #include <QString>

@@ -1,12 +1,9 @@
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/InputItem.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompressionOutputs.h"
-#include "core/engine/CompressionStaging.h"
-#include "core/engine/CompressionTarget.h"
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipProgress.h"
@@ -17,6 +14,9 @@
 #include "core/engine/ToolFailureLines.h"
 #include "core/engine/ToolFailureText.h"
 #include "core/engine/ToolFallback.h"
+#include "core/engine/compress/CompressionOutputs.h"
+#include "core/engine/compress/CompressionStaging.h"
+#include "core/engine/compress/CompressionTarget.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 
