@@ -9,7 +9,6 @@
 #include "core/engine/SevenZipProgress.h"
 #include "core/engine/SevenZipWords.h"
 #include "core/engine/SourceTrash.h"
-#include "core/engine/TarWords.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
 #include "core/engine/ToolFailureText.h"
@@ -17,6 +16,7 @@
 #include "core/engine/compress/CompressionOutputs.h"
 #include "core/engine/compress/CompressionStaging.h"
 #include "core/engine/compress/CompressionTarget.h"
+#include "core/engine/gnutar/TarWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 

@@ -1,4 +1,4 @@
-#include "core/engine/TarTool.h"
+#include "core/engine/gnutar/TarTool.h"
 
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/run/ProcessRunner.h"
