@@ -2,8 +2,8 @@
 
 #include "core/engine/InfoZipTool.h"
 #include "core/engine/SevenZipTool.h"
-#include "core/engine/UnrarTool.h"
 #include "core/engine/gnutar/TarTool.h"
+#include "core/engine/unrar/UnrarTool.h"
 
 #include <QString>
 #include <functional>

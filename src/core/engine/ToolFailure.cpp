@@ -6,8 +6,8 @@
 #include "core/engine/SevenZipWords.h"
 #include "core/engine/ToolFailureLines.h"
 #include "core/engine/ToolFailureText.h"
-#include "core/engine/UnrarWords.h"
 #include "core/engine/gnutar/TarWords.h"
+#include "core/engine/unrar/UnrarWords.h"
 #include "platform/ToolText.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipWords.h"
-#include "core/engine/UnrarWords.h"
 #include "core/engine/gnutar/TarWords.h"
+#include "core/engine/unrar/UnrarWords.h"
 #include "platform/ToolText.h"
 
 #include <QHash>

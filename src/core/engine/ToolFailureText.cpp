@@ -2,7 +2,7 @@
 
 #include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipWords.h"
-#include "core/engine/UnrarWords.h"
+#include "core/engine/unrar/UnrarWords.h"
 
 #include <QHash>
 #include <QRegularExpression>
