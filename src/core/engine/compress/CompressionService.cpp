@@ -5,7 +5,6 @@
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/ExtractionSteps.h"
-#include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipProgress.h"
 #include "core/engine/SevenZipWords.h"
 #include "core/engine/SourceTrash.h"
@@ -17,6 +16,7 @@
 #include "core/engine/compress/CompressionStaging.h"
 #include "core/engine/compress/CompressionTarget.h"
 #include "core/engine/gnutar/TarWords.h"
+#include "core/engine/infozip/InfoZipWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 
