@@ -20,7 +20,7 @@
 #include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "viewmodels/ArchiveContentBrowserServices.h"

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "viewmodels/ArchiveContentBrowserServices.h"

@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "core/state/WorkbenchStore.h"

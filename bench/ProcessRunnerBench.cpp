@@ -2,7 +2,7 @@
 // /dev/null. Prints the median of several runs of each and their ratio.
 
 #include "BenchSupport.h"
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>

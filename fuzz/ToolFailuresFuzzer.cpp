@@ -3,12 +3,12 @@
 // them. It goes to every driver's verdict and to the failure rules and their wording, as each program's
 // run and as a run no driver made.
 
-#include "core/engine/InfoZipTool.h"
+#include "core/engine/infozip/InfoZipTool.h"
 #include "core/engine/SevenZipTool.h"
-#include "core/engine/TarTool.h"
+#include "core/engine/gnutar/TarTool.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureText.h"
-#include "core/engine/UnrarTool.h"
+#include "core/engine/unrar/UnrarTool.h"
 #include "platform/ToolText.h"
 
 #include <QString>

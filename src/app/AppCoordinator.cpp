@@ -10,7 +10,7 @@
 #include "app/TrayPresence.h"
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchModels.h"
 #include "viewmodels/WorkbenchPlatform.h"

@@ -3,7 +3,7 @@
 #include "core/base/CancellationToken.h"
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
-#include "core/engine/SplitCompressionResult.h"
+#include "core/engine/compress/SplitCompressionResult.h"
 #include "core/split/SplitCompressionConflictStrategy.h"
 #include "core/split/SplitCompressionPreset.h"
 #include "core/split/SplitCompressionPreview.h"

@@ -2,15 +2,15 @@
 
 #include "core/base/CancellationError.h"
 #include "core/base/CancellationToken.h"
-#include "core/engine/ArchiveCompressor.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/compress/ArchiveCompressor.h"
 #include "core/state/ArchiveTask.h"
 #include "viewmodels/BackgroundRunner.h"
 
 #include <QHash>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>

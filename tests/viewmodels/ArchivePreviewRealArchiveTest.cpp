@@ -1,7 +1,7 @@
 // The browser model over the real content service, archive service and tools.
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "support/LegacyArchives.h"
 #include "support/RecordedListings.h"
 #include "support/ZipBytes.h"

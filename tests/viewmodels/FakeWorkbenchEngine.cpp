@@ -1,7 +1,7 @@
 #include "viewmodels/FakeWorkbenchEngine.h"
 
 #include "core/base/CancellationError.h"
-#include "core/engine/CompressionTarget.h"
+#include "core/engine/compress/CompressionTarget.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "support/TempTree.h"
 #include "support/XdgEnvironment.h"
 #include "viewmodels/ArchiveServiceWorkbenchEngine.h"

@@ -4,7 +4,7 @@
 #include "core/content/PreviewEntryRules.h"
 #include "core/content/PrintedNames.h"
 #include "core/content/SevenZipListingReader.h"
-#include "core/engine/UnrarListing.h"
+#include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 
 #include <QHash>

@@ -4,8 +4,8 @@
 #include "core/base/ZipDirectoryReading.h"
 #include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ArchivePrograms.h"
-#include "core/engine/ProcessResult.h"
 #include "core/engine/ToolFallback.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QList>
 #include <QString>

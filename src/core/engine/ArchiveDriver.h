@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/ProcessResult.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ToolProgram.h"
+#include "core/engine/run/ProcessResult.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
 #include <QStringList>

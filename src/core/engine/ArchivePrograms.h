@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/engine/InfoZipTool.h"
 #include "core/engine/SevenZipTool.h"
-#include "core/engine/TarTool.h"
-#include "core/engine/UnrarTool.h"
+#include "core/engine/gnutar/TarTool.h"
+#include "core/engine/infozip/InfoZipTool.h"
+#include "core/engine/unrar/UnrarTool.h"
 
 #include <QString>
 #include <functional>

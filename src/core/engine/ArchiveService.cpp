@@ -5,12 +5,12 @@
 #include "core/base/FileNameHelper.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveVolumes.h"
-#include "core/engine/CompressionService.h"
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/RarExtractor.h"
 #include "core/engine/SevenZipExtractor.h"
 #include "core/engine/SourceTrash.h"
 #include "core/engine/ZipExtractor.h"
+#include "core/engine/compress/CompressionService.h"
 #include "platform/ToolText.h"
 
 #include <QFileInfo>

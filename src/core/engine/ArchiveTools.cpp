@@ -1,7 +1,7 @@
 #include "core/engine/ArchiveTools.h"
 
 #include "core/base/ArchiveFormat.h"
-#include "core/engine/CommandLocator.h"
+#include "core/engine/run/CommandLocator.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 

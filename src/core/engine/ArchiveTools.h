@@ -2,7 +2,7 @@
 
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ProcessResult.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QString>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
 #include "core/engine/ArchiveDriver.h"
-#include "core/engine/ProcessResult.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ToolProgram.h"
+#include "core/engine/run/ProcessResult.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
 #include <QStringList>

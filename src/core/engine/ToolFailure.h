@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/ArchiveError.h"
-#include "core/engine/ProcessResult.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "core/engine/ToolFailureLines.h"
 
-#include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipWords.h"
-#include "core/engine/TarWords.h"
-#include "core/engine/UnrarWords.h"
+#include "core/engine/gnutar/TarWords.h"
+#include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/unrar/UnrarWords.h"
 #include "platform/ToolText.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ProcessResult.h"
+#include "core/engine/run/ProcessResult.h"
 #include "platform/SystemErrorText.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/engine/ToolFailureText.h"
 
-#include "core/engine/InfoZipWords.h"
 #include "core/engine/SevenZipWords.h"
-#include "core/engine/UnrarWords.h"
+#include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/unrar/UnrarWords.h"
 
 #include <QHash>
 #include <QRegularExpression>

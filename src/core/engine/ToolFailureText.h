@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/engine/ArchiveError.h"
-#include "core/engine/ProcessResult.h"
 #include "core/engine/ToolFailureLines.h"
 #include "core/engine/ToolFallback.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QList>
 #include <QString>

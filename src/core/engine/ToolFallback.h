@@ -5,8 +5,8 @@
 #include "core/engine/ArchiveDriver.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchivePrograms.h"
-#include "core/engine/ProcessResult.h"
 #include "core/engine/ToolProgram.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ScreenshotScene.h"
 
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 #include "core/content/ArchiveListingParser.h"
 #include "core/content/SevenZipListingReader.h"
 #include "core/engine/SevenZipLinkChains.h"
-#include "core/engine/UnrarListing.h"
+#include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 #include "support/LegacyArchives.h"
 #include "support/RecordedListings.h"

@@ -1,7 +1,7 @@
 #include "ContentFixture.h"
 #include "core/engine/ArchiveError.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/SevenZipExtractor.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FullDisk.h"
 

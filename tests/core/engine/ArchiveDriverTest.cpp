@@ -5,8 +5,8 @@
 #include "core/engine/ArchiveDriver.h"
 #include "core/engine/ArchivePrograms.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ToolFailure.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>

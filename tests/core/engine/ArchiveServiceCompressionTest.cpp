@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "core/split/SplitCompressionError.h"
 
 #include <gtest/gtest.h>

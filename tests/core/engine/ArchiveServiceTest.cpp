@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/base/CancellationError.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "support/DescriptorsTaken.h"
 #include "support/XdgEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/base/EnumRawValues.h"
 #include "core/engine/ArchiveError.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "support/FakePrograms.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyMount.h"

@@ -3,7 +3,7 @@
 #include "core/content/EditWorkFolder.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "platform/WorkJournal.h"

@@ -1,8 +1,8 @@
 #include "EngineFixtures.h"
 
 #include "core/content/EditWorkFolder.h"
-#include "core/engine/CompressionService.h"
-#include "core/engine/CompressionTarget.h"
+#include "core/engine/compress/CompressionService.h"
+#include "core/engine/compress/CompressionTarget.h"
 #include "core/split/SplitCompressionError.h"
 #include "platform/WorkJournal.h"
 

@@ -1,9 +1,9 @@
 #include "EngineFixtures.h"
 
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ZipExtractor.h"
+#include "core/engine/compress/CompressionService.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "support/FakePrograms.h"
 

@@ -5,7 +5,7 @@
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
+#include "core/engine/compress/CompressionService.h"
 
 #include "support/FakePrograms.h"
 

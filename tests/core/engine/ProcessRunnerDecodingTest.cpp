@@ -1,4 +1,4 @@
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "platform/ToolText.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/base/CancellationError.h"
-#include "core/engine/ProcessRunner.h"
-#include "core/engine/ProcessRunnerError.h"
+#include "core/engine/run/ProcessRunner.h"
+#include "core/engine/run/ProcessRunnerError.h"
 #include "support/FakeTool.h"
 #include "support/TempTree.h"
 

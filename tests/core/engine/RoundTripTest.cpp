@@ -3,8 +3,8 @@
 
 #include "EngineFixtures.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/CompressionService.h"
 #include "core/engine/ExtractionOptions.h"
+#include "core/engine/compress/CompressionService.h"
 #include "support/FakePrograms.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "RunningTask.h"
 #include "core/base/CancellationError.h"
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "core/state/TaskCancellationCenter.h"
 #include "core/state/WorkbenchStore.h"
 #include "support/TempTree.h"

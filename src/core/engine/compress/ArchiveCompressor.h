@@ -3,8 +3,8 @@
 #include "core/base/CancellationToken.h"
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
-#include "core/engine/SplitCompressionRequest.h"
-#include "core/engine/SplitCompressionResult.h"
+#include "core/engine/compress/SplitCompressionRequest.h"
+#include "core/engine/compress/SplitCompressionResult.h"
 #include "core/split/SplitCompressionError.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/engine/UnrarListing.h"
+#include "core/engine/unrar/UnrarListing.h"
 
 namespace UnrarListing {
 

@@ -1,4 +1,4 @@
-#include "core/engine/CompressionStaging.h"
+#include "core/engine/compress/CompressionStaging.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"

@@ -1,10 +1,10 @@
-#include "core/engine/RarArchiveAlias.h"
+#include "core/engine/unrar/RarArchiveAlias.h"
 
 #include "core/base/FileSystemError.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "platform/ToolText.h"
 #include "core/engine/ArchiveTools.h"
 #include "platform/PrivateTempDirectory.h"
+#include "platform/ToolText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include "core/base/CancellationError.h"
-#include "core/engine/PasswordTerminal.h"
-#include "core/engine/ProcessRunnerError.h"
+#include "core/engine/run/PasswordTerminal.h"
+#include "core/engine/run/ProcessRunnerError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemErrorText.h"
 #include "platform/ToolText.h"

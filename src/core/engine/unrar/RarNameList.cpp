@@ -1,4 +1,4 @@
-#include "core/engine/RarNameList.h"
+#include "core/engine/unrar/RarNameList.h"
 
 #include "core/base/FileSystemError.h"
 #include "platform/ToolText.h"

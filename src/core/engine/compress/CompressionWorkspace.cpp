@@ -1,4 +1,4 @@
-#include "core/engine/CompressionWorkspace.h"
+#include "core/engine/compress/CompressionWorkspace.h"
 
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"

@@ -1,4 +1,4 @@
-#include "core/engine/ToolListFile.h"
+#include "core/engine/run/ToolListFile.h"
 
 #include "core/base/FileSystemError.h"
 #include "platform/PrivateTempDirectory.h"

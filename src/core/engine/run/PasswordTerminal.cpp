@@ -1,4 +1,4 @@
-#include "core/engine/PasswordTerminal.h"
+#include "core/engine/run/PasswordTerminal.h"
 
 #include <array>
 #include <cerrno>

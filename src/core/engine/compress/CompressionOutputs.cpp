@@ -1,4 +1,4 @@
-#include "core/engine/CompressionOutputs.h"
+#include "core/engine/compress/CompressionOutputs.h"
 
 #include "core/base/FileTree.h"
 #include "core/base/SplitArchiveDetector.h"

@@ -1,4 +1,4 @@
-#include "core/engine/CompressionTarget.h"
+#include "core/engine/compress/CompressionTarget.h"
 
 #include "core/base/ExclusiveRename.h"
 #include "core/base/FileNameHelper.h"

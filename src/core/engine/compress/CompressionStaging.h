@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/CompressionWorkspace.h"
+#include "core/engine/compress/CompressionWorkspace.h"
 #include "platform/WorkJournal.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/engine/ArchiveDriver.h"
-#include "core/engine/ProcessResult.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ToolProgram.h"
+#include "core/engine/run/ProcessResult.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "core/engine/CommandLocator.h"
+#include "core/engine/run/CommandLocator.h"
 
 #include "platform/AppBundle.h"
 

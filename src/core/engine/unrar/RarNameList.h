@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ToolListFile.h"
+#include "core/engine/run/ToolListFile.h"
 
 #include <QList>
 #include <QString>

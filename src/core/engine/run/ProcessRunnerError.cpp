@@ -1,4 +1,4 @@
-#include "core/engine/ProcessRunnerError.h"
+#include "core/engine/run/ProcessRunnerError.h"
 
 QString ProcessRunnerError::message() const {
     switch (m_kind) {

@@ -1,11 +1,11 @@
-#include "core/engine/InfoZipTool.h"
+#include "core/engine/infozip/InfoZipTool.h"
 
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/InfoZipWords.h"
-#include "core/engine/ProcessRunner.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
+#include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/run/ProcessRunner.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/engine/ArchiveCompressor.h"
 #include "core/engine/ArchivePrograms.h"
-#include "core/engine/CompressionWorkspace.h"
-#include "core/engine/ProcessResult.h"
-#include "core/engine/SplitCompressionResult.h"
+#include "core/engine/compress/ArchiveCompressor.h"
+#include "core/engine/compress/CompressionWorkspace.h"
+#include "core/engine/compress/SplitCompressionResult.h"
+#include "core/engine/run/ProcessResult.h"
 
 #include <QtGlobal>
 

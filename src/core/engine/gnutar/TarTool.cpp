@@ -1,7 +1,7 @@
-#include "core/engine/TarTool.h"
+#include "core/engine/gnutar/TarTool.h"
 
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ProcessRunner.h"
+#include "core/engine/run/ProcessRunner.h"
 
 namespace {
 

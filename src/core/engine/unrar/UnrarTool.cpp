@@ -1,14 +1,14 @@
-#include "core/engine/UnrarTool.h"
+#include "core/engine/unrar/UnrarTool.h"
 
 #include "core/engine/ArchiveLinks.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ProcessRunner.h"
-#include "core/engine/RarArchiveAlias.h"
-#include "core/engine/RarNameList.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureText.h"
-#include "core/engine/UnrarListing.h"
-#include "core/engine/UnrarWords.h"
+#include "core/engine/run/ProcessRunner.h"
+#include "core/engine/unrar/RarArchiveAlias.h"
+#include "core/engine/unrar/RarNameList.h"
+#include "core/engine/unrar/UnrarListing.h"
+#include "core/engine/unrar/UnrarWords.h"
 
 #include <QList>
 #include <QRegularExpression>
