@@ -4,7 +4,7 @@
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ArchivePrograms.h"
-#include "core/engine/SevenZipTool.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 #include <QList>
 #include <QString>

@@ -8,11 +8,11 @@
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompoundTar.h"
 #include "core/engine/ExtractionSteps.h"
 #include "core/engine/LegacyNameRenamer.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureText.h"
+#include "core/engine/sevenzip/CompoundTar.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
 

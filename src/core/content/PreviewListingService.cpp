@@ -14,11 +14,11 @@
 #include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompoundTar.h"
 #include "core/engine/ExtractionSteps.h"
-#include "core/engine/SevenZipTool.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureText.h"
+#include "core/engine/sevenzip/CompoundTar.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 namespace {
 

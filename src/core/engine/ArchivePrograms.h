@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/engine/SevenZipTool.h"
 #include "core/engine/gnutar/TarTool.h"
 #include "core/engine/infozip/InfoZipTool.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 #include "core/engine/unrar/UnrarTool.h"
 
 #include <QString>

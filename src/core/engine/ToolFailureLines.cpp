@@ -1,8 +1,8 @@
 #include "core/engine/ToolFailureLines.h"
 
-#include "core/engine/SevenZipWords.h"
 #include "core/engine/gnutar/TarWords.h"
 #include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/engine/unrar/UnrarWords.h"
 #include "platform/ToolText.h"
 

@@ -1,7 +1,7 @@
 #include "core/engine/ToolFailureText.h"
 
-#include "core/engine/SevenZipWords.h"
 #include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/engine/unrar/UnrarWords.h"
 
 #include <QHash>

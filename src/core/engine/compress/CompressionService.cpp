@@ -5,8 +5,6 @@
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/ExtractionSteps.h"
-#include "core/engine/SevenZipProgress.h"
-#include "core/engine/SevenZipWords.h"
 #include "core/engine/SourceTrash.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
@@ -17,6 +15,8 @@
 #include "core/engine/compress/CompressionTarget.h"
 #include "core/engine/gnutar/TarWords.h"
 #include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/sevenzip/SevenZipProgress.h"
+#include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 

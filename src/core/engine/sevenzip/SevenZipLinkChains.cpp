@@ -1,10 +1,10 @@
-#include "core/engine/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipLinkChains.h"
 
 #include "core/engine/ArchiveLinks.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/SevenZipListing.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
+#include "core/engine/sevenzip/SevenZipListing.h"
 #include "platform/ToolText.h"
 
 #include <QHash>

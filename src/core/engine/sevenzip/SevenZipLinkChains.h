@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/SevenZipTool.h"
 #include "core/engine/run/ProcessResult.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 #include <QList>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "core/engine/SevenZipTool.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 #include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompoundTar.h"
 #include "core/engine/ExtractionSteps.h"
-#include "core/engine/SevenZipLinkChains.h"
-#include "core/engine/SevenZipListing.h"
-#include "core/engine/SevenZipNameList.h"
-#include "core/engine/SevenZipWords.h"
 #include "core/engine/ToolFailure.h"
 #include "core/engine/ToolFailureLines.h"
+#include "core/engine/sevenzip/CompoundTar.h"
+#include "core/engine/sevenzip/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipListing.h"
+#include "core/engine/sevenzip/SevenZipNameList.h"
+#include "core/engine/sevenzip/SevenZipWords.h"
 #include "platform/PrivateTempDirectory.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/engine/SevenZipNameList.h"
+#include "core/engine/sevenzip/SevenZipNameList.h"
 
 #include "core/base/FileSystemError.h"
 #include "platform/PrivateTempDirectory.h"

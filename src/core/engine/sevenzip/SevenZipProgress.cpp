@@ -1,4 +1,4 @@
-#include "core/engine/SevenZipProgress.h"
+#include "core/engine/sevenzip/SevenZipProgress.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "core/engine/CompoundTar.h"
+#include "core/engine/sevenzip/CompoundTar.h"
 
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
