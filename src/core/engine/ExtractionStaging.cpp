@@ -4,9 +4,9 @@
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"
 #include "core/base/FileTree.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/ExtractionSteps.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 

@@ -1,12 +1,12 @@
 #include "core/engine/RarExtractor.h"
 
 #include "core/base/ArchiveFormat.h"
-#include "core/engine/ArchiveError.h"
 #include "core/engine/ExtractionStaging.h"
-#include "core/engine/ExtractionSteps.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
 #include "core/engine/ToolFallback.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 
 RarExtractor::RarExtractor(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 

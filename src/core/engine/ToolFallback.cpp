@@ -2,8 +2,8 @@
 
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ExtractionSteps.h"
-#include "core/engine/ToolFailure.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailure.h"
 
 namespace ToolFallback {
 

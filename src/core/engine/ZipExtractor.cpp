@@ -3,11 +3,11 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/base/ZipDirectoryReading.h"
 #include "core/engine/ExtractionStaging.h"
-#include "core/engine/ExtractionSteps.h"
 #include "core/engine/LegacyNameRenamer.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
 #include "core/engine/ToolFallback.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 
 ZipExtractor::ZipExtractor(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 

@@ -8,7 +8,7 @@
 #include "core/content/EditWorkFolder.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/ExtractionStaging.h"
-#include "core/engine/ExtractionSteps.h"
+#include "core/engine/driver/ExtractionSteps.h"
 #include "support/FakePrograms.h"
 #include "support/FullDisk.h"
 #include "support/XdgEnvironment.h"

@@ -2,8 +2,8 @@
 
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureLines.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/run/ProcessRunner.h"
 

@@ -3,7 +3,7 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/WorkTree.h"
 

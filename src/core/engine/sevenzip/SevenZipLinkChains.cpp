@@ -1,9 +1,9 @@
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
 
-#include "core/engine/ArchiveLinks.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureLines.h"
+#include "core/engine/driver/ArchiveLinks.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
 #include "platform/ToolText.h"
 

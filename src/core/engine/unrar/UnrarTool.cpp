@@ -1,9 +1,9 @@
 #include "core/engine/unrar/UnrarTool.h"
 
-#include "core/engine/ArchiveLinks.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ArchiveLinks.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/unrar/RarArchiveAlias.h"
 #include "core/engine/unrar/RarNameList.h"

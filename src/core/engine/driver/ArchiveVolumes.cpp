@@ -1,8 +1,8 @@
-#include "core/engine/ArchiveVolumes.h"
+#include "core/engine/driver/ArchiveVolumes.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "core/split/SplitArchiveError.h"
 #include "core/split/SplitArchiveScanner.h"
 

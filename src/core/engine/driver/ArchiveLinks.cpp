@@ -1,4 +1,4 @@
-#include "core/engine/ArchiveLinks.h"
+#include "core/engine/driver/ArchiveLinks.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/engine/ToolFailureLines.h"
+#include "core/engine/driver/ToolFailureLines.h"
 
 #include "core/engine/gnutar/TarWords.h"
 #include "core/engine/infozip/InfoZipWords.h"

@@ -1,4 +1,4 @@
-#include "core/engine/ArchiveDriver.h"
+#include "core/engine/driver/ArchiveDriver.h"
 
 std::optional<ProcessResult> ArchiveDriver::listTechnical(const QString&, const std::optional<QString>&,
                                                           const CancellationToken&) const {

@@ -1,4 +1,4 @@
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ToolFailureText.h"
 
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/sevenzip/SevenZipWords.h"

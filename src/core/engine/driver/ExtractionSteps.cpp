@@ -1,9 +1,9 @@
-#include "core/engine/ExtractionSteps.h"
+#include "core/engine/driver/ExtractionSteps.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"
 #include "core/base/InputItem.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/ToolProgram.h"
+#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 #include "core/engine/run/ProcessRunner.h"
 
