@@ -6,10 +6,10 @@
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFallback.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
+#include "core/engine/programs/ToolFallback.h"
 
 #include <QFileInfo>
 #include <exception>

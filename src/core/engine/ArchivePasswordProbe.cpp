@@ -1,9 +1,9 @@
 #include "core/engine/ArchivePasswordProbe.h"
 
 #include "core/base/InputItem.h"
-#include "core/engine/ToolFallback.h"
 #include "core/engine/driver/ArchiveVolumes.h"
 #include "core/engine/driver/ToolFailure.h"
+#include "core/engine/programs/ToolFallback.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/ArchiveExtractor.h"
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 // RAR archives and the volumes of both RAR naming schemes (name.part1.rar, and name.rar with
 // name.r00, ...), in the one fallback order (ToolFallback): RARLAB's unrar, and 7-Zip when unrar is

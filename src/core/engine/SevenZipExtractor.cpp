@@ -3,11 +3,11 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/ExtractionStaging.h"
 #include "core/engine/LegacyNameRenamer.h"
-#include "core/engine/ToolFallback.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/programs/ToolFallback.h"
 #include "core/engine/sevenzip/CompoundTar.h"
 
 SevenZipExtractor::SevenZipExtractor(ArchivePrograms programs) : m_programs(std::move(programs)) {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/ArchiveExtractor.h"
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include <QStringList>
 

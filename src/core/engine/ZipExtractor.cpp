@@ -4,10 +4,10 @@
 #include "core/base/ZipDirectoryReading.h"
 #include "core/engine/ExtractionStaging.h"
 #include "core/engine/LegacyNameRenamer.h"
-#include "core/engine/ToolFallback.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/programs/ToolFallback.h"
 
 ZipExtractor::ZipExtractor(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/ArchiveExtractor.h"
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 // ZIP and ZIPX archives and ZIP volume sets (.z01 with .zip, .zip.001), in the one fallback order
 // (ToolFallback): 7-Zip, and Info-ZIP's unzip when 7-Zip is missing or cannot open the file as an

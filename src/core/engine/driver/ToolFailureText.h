@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/engine/ToolFallback.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolFailureLines.h"
+#include "core/engine/programs/ToolFallback.h"
 #include "core/engine/run/ProcessResult.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/engine/ToolFallback.h"
+#include "core/engine/programs/ToolFallback.h"
 
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/ArchiveTools.h"

@@ -1,4 +1,4 @@
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include "core/engine/ArchiveTools.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/base/ArchiveFormat.h"
 #include "core/base/CancellationToken.h"
-#include "core/engine/ArchivePrograms.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolProgram.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/run/ProcessResult.h"
 
 #include <QList>
