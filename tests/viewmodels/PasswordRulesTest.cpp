@@ -1,7 +1,7 @@
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 #include "support/TempTree.h"
 #include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchFixture.h"

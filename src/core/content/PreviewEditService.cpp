@@ -4,11 +4,11 @@
 #include "core/base/InputItem.h"
 #include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/programs/ToolFallback.h"
 
 #include <QFileInfo>

@@ -3,14 +3,14 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/base/CancellationError.h"
 #include "core/base/FileNameHelper.h"
-#include "core/engine/RarExtractor.h"
-#include "core/engine/SevenZipExtractor.h"
-#include "core/engine/SourceTrash.h"
-#include "core/engine/ZipExtractor.h"
 #include "core/engine/compress/CompressionService.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveVolumes.h"
 #include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/extract/RarExtractor.h"
+#include "core/engine/extract/SevenZipExtractor.h"
+#include "core/engine/extract/SourceTrash.h"
+#include "core/engine/extract/ZipExtractor.h"
 #include "platform/ToolText.h"
 
 #include <QFileInfo>

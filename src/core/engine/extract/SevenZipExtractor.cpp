@@ -1,12 +1,12 @@
-#include "core/engine/SevenZipExtractor.h"
+#include "core/engine/extract/SevenZipExtractor.h"
 
 #include "core/base/ArchiveFormat.h"
-#include "core/engine/ExtractionStaging.h"
-#include "core/engine/LegacyNameRenamer.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/extract/ExtractionStaging.h"
+#include "core/engine/extract/LegacyNameRenamer.h"
 #include "core/engine/programs/ToolFallback.h"
 #include "core/engine/sevenzip/CompoundTar.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ArchiveExtractor.h"
+#include "core/engine/extract/ArchiveExtractor.h"
 #include "core/engine/programs/ArchivePrograms.h"
 
 #include <QStringList>

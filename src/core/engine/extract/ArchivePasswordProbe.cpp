@@ -1,4 +1,4 @@
-#include "core/engine/ArchivePasswordProbe.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 
 #include "core/base/InputItem.h"
 #include "core/engine/driver/ArchiveVolumes.h"

@@ -1,4 +1,4 @@
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/split/SplitArchiveError.h"

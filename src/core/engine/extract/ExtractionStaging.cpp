@@ -1,4 +1,4 @@
-#include "core/engine/ExtractionStaging.h"
+#include "core/engine/extract/ExtractionStaging.h"
 
 #include "core/base/ExclusiveRename.h"
 #include "core/base/FileNameHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ArchiveExtractor.h"
+#include "core/engine/extract/ArchiveExtractor.h"
 #include "core/engine/programs/ArchivePrograms.h"
 
 // ZIP and ZIPX archives and ZIP volume sets (.z01 with .zip, .zip.001), in the one fallback order

@@ -1,4 +1,4 @@
-#include "core/engine/LegacyNameRenamer.h"
+#include "core/engine/extract/LegacyNameRenamer.h"
 
 #include "platform/ToolText.h"
 
