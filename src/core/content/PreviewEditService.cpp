@@ -10,6 +10,7 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/programs/ToolFallback.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
 
 #include <QFileInfo>
 #include <exception>

@@ -4,6 +4,7 @@
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
+#include "core/engine/infozip/InfoZipArguments.h"
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/run/ProcessRunner.h"
 

@@ -1,6 +1,9 @@
 #include "core/engine/programs/ArchivePrograms.h"
 
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/gnutar/TarArguments.h"
+#include "core/engine/infozip/InfoZipArguments.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
+#include "core/engine/unrar/UnrarArguments.h"
 
 ArchivePrograms ArchivePrograms::installed() {
     return {ArchiveTools::SevenZip::locate, ArchiveTools::Rar::locate, ArchiveTools::Zip::locate,

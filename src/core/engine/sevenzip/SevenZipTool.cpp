@@ -6,6 +6,7 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/sevenzip/CompoundTar.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
 #include "core/engine/sevenzip/SevenZipNameList.h"

@@ -7,6 +7,7 @@
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/unrar/RarArchiveAlias.h"
 #include "core/engine/unrar/RarNameList.h"
+#include "core/engine/unrar/UnrarArguments.h"
 #include "core/engine/unrar/UnrarListing.h"
 #include "core/engine/unrar/UnrarWords.h"
 
