@@ -5,8 +5,9 @@
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/ExtractionOptions.h"
+#include "core/engine/gnutar/TarArguments.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>

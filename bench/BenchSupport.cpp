@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "core/base/JsonFields.h"
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "core/state/ArchiveTask.h"
 #include "platform/DefaultsStore.h"
 

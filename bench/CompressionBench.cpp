@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "core/content/PreviewEntryRules.h"
 #include "core/content/SevenZipLineFeeds.h"
 #include "core/content/SevenZipListingReader.h"
-#include "core/engine/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "platform/ToolText.h"
 
 #include <QString>

@@ -4,10 +4,10 @@
 // run and as a run no driver made.
 
 #include "core/engine/infozip/InfoZipTool.h"
-#include "core/engine/SevenZipTool.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 #include "core/engine/gnutar/TarTool.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/unrar/UnrarTool.h"
 #include "platform/ToolText.h"
 

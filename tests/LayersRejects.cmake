@@ -9,6 +9,8 @@ set(bad
     "src/core/split/Tabbed.cpp|#\tinclude\t\"core/state/AppSettings.h\""
     "src/core/engine/Relative.cpp|#include \"../state/AppSettings.h\""
     "src/core/engine/Absolute.cpp|#include \"/usr/include/stdio.h\""
+    "src/core/engine/unrar/Other.cpp|#include \"core/engine/sevenzip/SevenZipWords.h\""
+    "src/core/engine/driver/Above.h|#include \"core/engine/extract/ZipExtractor.h\""
     "src/platform/Upward.h|#include <viewmodels/OperationFailure.h>"
     "src/viewmodels/Qualified.h|#include <QtWidgets/QWidget>"
     "src/viewmodels/Plain.cpp|#include <QPushButton>"
@@ -23,6 +25,7 @@ set(bad
 set(good
     "src/views/Button.cpp|#include <QPushButton>"
     "src/core/engine/Split.cpp|#include \"core/split/SplitArchiveScanner.h\""
+    "src/core/engine/gnutar/Decompressor.cpp|#include \"core/engine/sevenzip/SevenZipWords.h\""
     "src/core/content/Engine.cpp|#  include <core/engine/ArchiveError.h>"
     "src/viewmodels/State.cpp|#include \"core/state/AppSettings.h\""
     "src/tools/Everything.cpp|#include \"app/AppCoordinator.h\""

@@ -2,8 +2,8 @@
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/ExtractionSteps.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ExtractionSteps.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "app/Scheduler.h"
 #include "core/base/CancellationError.h"
 #include "core/base/FileNameHelper.h"
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 #include "viewmodels/OperationFailure.h"
 
 #include <cmath>

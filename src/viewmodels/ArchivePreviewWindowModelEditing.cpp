@@ -4,7 +4,7 @@
 #include "core/base/CancellationError.h"
 #include "core/base/FileNameHelper.h"
 #include "core/content/PreviewEditService.h"
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "viewmodels/ArchiveBrowserPlatform.h"

@@ -1,7 +1,7 @@
 #include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveService.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 #include "viewmodels/ExtractionSettings.h"
 
 OperationOutputs ArchiveServiceWorkbenchEngine::extract(const QStringList& fileURLs,

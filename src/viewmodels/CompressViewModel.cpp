@@ -3,7 +3,7 @@
 #include "viewmodels/CompressViewModel.h"
 
 #include "core/base/FileNameHelper.h"
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 #include "viewmodels/OperationFailure.h"
 #include "viewmodels/Publish.h"
 #include "viewmodels/WorkbenchEngine.h"

@@ -4,7 +4,7 @@
 
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/WorkbenchStore.h"
 #include "viewmodels/BatchPasswords.h"

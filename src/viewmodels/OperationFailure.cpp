@@ -1,7 +1,7 @@
 #include "viewmodels/OperationFailure.h"
 
 #include "core/base/FileNameHelper.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/VelmoraError.h"
 
 #include <QStringList>

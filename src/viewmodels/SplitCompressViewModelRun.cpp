@@ -4,7 +4,7 @@
 #include "platform/ToolText.h"
 #include "viewmodels/SplitCompressViewModel.h"
 
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "core/state/WorkbenchStore.h"

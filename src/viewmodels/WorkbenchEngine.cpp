@@ -1,8 +1,8 @@
 #include "viewmodels/WorkbenchEngine.h"
 
 #include "core/base/FileNameHelper.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/SourceTrash.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/extract/SourceTrash.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ArchivePrograms.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "support/FakeTool.h"
 #include "support/TempTree.h"
 

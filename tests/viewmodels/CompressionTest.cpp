@@ -1,5 +1,5 @@
 #include "core/base/CancellationError.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/ByteCountFormatter.h"
 #include "support/FullDisk.h"
 #include "support/XdgEnvironment.h"

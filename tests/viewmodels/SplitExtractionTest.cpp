@@ -1,4 +1,4 @@
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/ByteCountFormatter.h"
 #include "viewmodels/WorkbenchFixture.h"
 

@@ -5,9 +5,9 @@
 #include "core/content/PreviewEditService.h"
 #include "core/content/PreviewExtractionService.h"
 #include "core/content/PreviewListingService.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/ArchivePrograms.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/content/EditWorkFolder.h"
 
 #include "core/base/ZipCentralDirectory.h"
-#include "core/engine/ExtractionSteps.h"
+#include "core/engine/driver/ExtractionSteps.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 

@@ -4,12 +4,13 @@
 #include "core/base/InputItem.h"
 #include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ExtractionSteps.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFallback.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
+#include "core/engine/programs/ToolFallback.h"
+#include "core/engine/sevenzip/SevenZipArguments.h"
 
 #include <QFileInfo>
 #include <exception>

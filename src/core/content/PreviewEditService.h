@@ -3,8 +3,8 @@
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/ArchivePreviewEntry.h"
-#include "core/engine/ArchivePrograms.h"
-#include "core/engine/SevenZipTool.h"
+#include "core/engine/programs/ArchivePrograms.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 #include <QList>
 #include <QString>

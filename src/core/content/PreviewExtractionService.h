@@ -2,9 +2,9 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchivePreviewEntry.h"
-#include "core/engine/ArchivePrograms.h"
-#include "core/engine/ExtractionStaging.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/extract/ExtractionStaging.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -12,13 +12,13 @@
 #include "core/content/SevenZipLineFeeds.h"
 #include "core/content/SevenZipListingReader.h"
 #include "core/content/ZipDirectoryListing.h"
-#include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/CompoundTar.h"
-#include "core/engine/ExtractionSteps.h"
-#include "core/engine/SevenZipTool.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/sevenzip/CompoundTar.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchivePreviewEntry.h"
-#include "core/engine/ArchivePrograms.h"
-#include "core/engine/ToolFallback.h"
+#include "core/engine/programs/ArchivePrograms.h"
+#include "core/engine/programs/ToolFallback.h"
 
 #include <QList>
 #include <QString>

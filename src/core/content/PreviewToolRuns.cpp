@@ -2,9 +2,9 @@
 
 #include "core/base/ArchiveFormat.h"
 #include "core/content/LegacyNameRows.h"
-#include "core/engine/ArchiveError.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ArchiveVolumes.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveVolumes.h"
 
 #include <QFileInfo>
 

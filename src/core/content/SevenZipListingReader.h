@@ -2,7 +2,7 @@
 
 #include "core/content/PreviewListing.h"
 #include "core/content/PrintedNames.h"
-#include "core/engine/SevenZipListing.h"
+#include "core/engine/sevenzip/SevenZipListing.h"
 
 #include <QByteArrayView>
 #include <QString>

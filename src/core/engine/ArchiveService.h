@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/ArchiveExtractor.h"
-#include "core/engine/ArchivePrograms.h"
 #include "core/engine/ExtractionOptions.h"
 #include "core/engine/ExtractionPasswords.h"
 #include "core/engine/OperationOutputs.h"
 #include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/compress/SplitCompressionResult.h"
+#include "core/engine/extract/ArchiveExtractor.h"
+#include "core/engine/programs/ArchivePrograms.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "PopupComposer.h"
 #include "core/content/PreviewEntryRules.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "platform/ByteCountFormatter.h"
 #include "viewmodels/ArchivePreviewWindowModel.h"
 #include "views/browser/ArchiveBrowserWindowPlatform.h"

@@ -1,7 +1,7 @@
 #include "ContentFixture.h"
 #include "core/content/ArchiveListingParser.h"
 #include "core/content/SevenZipListingReader.h"
-#include "core/engine/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 #include "support/LegacyArchives.h"

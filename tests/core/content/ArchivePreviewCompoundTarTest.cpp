@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/SevenZipExtractor.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/extract/SevenZipExtractor.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FullDisk.h"

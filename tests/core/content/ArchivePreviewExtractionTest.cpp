@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "support/FakePrograms.h"
 #include "support/FakeTool.h"
 #include "support/LegacyArchives.h"

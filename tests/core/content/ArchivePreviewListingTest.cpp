@@ -2,7 +2,7 @@
 #include "core/base/FileSystemError.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/ExtractionOptions.h"
-#include "core/engine/ToolFailure.h"
+#include "core/engine/driver/ToolFailure.h"
 #include "platform/ToolText.h"
 #include "support/FakeTool.h"
 #include "support/GnuTarArchives.h"

@@ -2,10 +2,10 @@
 // statuses it documents, and the verdict and reason its driver reads in them.
 
 #include "EngineFixtures.h"
-#include "core/engine/ArchiveDriver.h"
-#include "core/engine/ArchivePrograms.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
+#include "core/engine/driver/ArchiveDriver.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "support/FullDisk.h"
 

@@ -1,7 +1,7 @@
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
 #include "core/base/EnumRawValues.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 
 #include <gtest/gtest.h>
 

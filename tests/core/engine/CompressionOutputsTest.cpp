@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/base/FileSystemError.h"
-#include "core/engine/SevenZipProgress.h"
 #include "core/engine/compress/CompressionOutputs.h"
+#include "core/engine/sevenzip/SevenZipProgress.h"
 #include "platform/ToolText.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "EngineFixtures.h"
 
 #include "core/base/EnumRawValues.h"
-#include "core/engine/ArchiveError.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "support/FakePrograms.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyMount.h"

@@ -1,9 +1,9 @@
 #include "EngineFixtures.h"
 
 #include "core/content/EditWorkFolder.h"
-#include "core/engine/ArchiveError.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/infozip/InfoZipArguments.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "platform/WorkJournal.h"

@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 
-#include "core/engine/ArchiveError.h"
 #include "core/engine/compress/CompressionStaging.h"
+#include "core/engine/driver/ArchiveError.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

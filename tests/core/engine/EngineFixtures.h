@@ -2,7 +2,7 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/base/ExclusiveRename.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "support/FakeTool.h"
 #include "support/TempTree.h"
 

@@ -2,8 +2,8 @@
 // programs: the one fallback order as extraction and the password probe see it.
 
 #include "EngineFixtures.h"
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveService.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 #include "support/FakePrograms.h"
 
 #include <gtest/gtest.h>

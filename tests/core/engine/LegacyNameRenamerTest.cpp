@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/ExtractionOptions.h"
-#include "core/engine/LegacyNameRenamer.h"
+#include "core/engine/extract/LegacyNameRenamer.h"
 #include "support/LegacyArchives.h"
 
 #include <QFileInfo>

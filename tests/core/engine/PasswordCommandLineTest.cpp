@@ -1,8 +1,8 @@
 #include "EngineFixtures.h"
 
 #include "core/engine/ArchiveService.h"
-#include "core/engine/ZipExtractor.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/extract/ZipExtractor.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "support/FakePrograms.h"

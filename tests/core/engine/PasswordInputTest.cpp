@@ -3,9 +3,9 @@
 
 #include "EngineFixtures.h"
 #include "core/content/ArchivePreviewService.h"
-#include "core/engine/ArchivePasswordProbe.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 
 #include "support/FakePrograms.h"
 

@@ -1,6 +1,6 @@
 #include "EngineFixtures.h"
-#include "core/engine/ArchivePasswordProbe.h"
-#include "core/engine/RarExtractor.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
+#include "core/engine/extract/RarExtractor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FakePrograms.h"
 #include "support/RecordedListings.h"

@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "core/engine/SevenZipExtractor.h"
+#include "core/engine/extract/SevenZipExtractor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/WorkTree.h"
 #include "support/FakePrograms.h"

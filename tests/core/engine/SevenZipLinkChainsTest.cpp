@@ -2,7 +2,7 @@
 // inside, with nothing written through a link.
 
 #include "EngineFixtures.h"
-#include "core/engine/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "support/RecordedListings.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/engine/SourceTrash.h"
+#include "core/engine/extract/SourceTrash.h"
 #include "platform/DesktopTrash.h"
 #include "platform/WorkJournal.h"
 #include "support/FullDisk.h"

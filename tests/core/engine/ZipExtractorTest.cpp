@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "core/engine/ZipExtractor.h"
+#include "core/engine/extract/ZipExtractor.h"
 #include "support/FakePrograms.h"
 #include "support/LegacyArchives.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/base/FileTree.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "core/engine/ArchiveError.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "platform/ToolText.h"
 

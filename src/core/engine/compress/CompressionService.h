@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/engine/ArchivePrograms.h"
 #include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/compress/CompressionWorkspace.h"
 #include "core/engine/compress/SplitCompressionResult.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/run/ProcessResult.h"
 
 #include <QtGlobal>

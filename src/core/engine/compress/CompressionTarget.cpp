@@ -3,7 +3,7 @@
 #include "core/base/ExclusiveRename.h"
 #include "core/base/FileNameHelper.h"
 #include "core/base/FileSystemError.h"
-#include "core/engine/ExtractionSteps.h"
+#include "core/engine/driver/ExtractionSteps.h"
 #include "core/split/SplitCompressionError.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"

@@ -2,8 +2,9 @@
 
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureLines.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureLines.h"
+#include "core/engine/infozip/InfoZipArguments.h"
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/run/ProcessRunner.h"
 

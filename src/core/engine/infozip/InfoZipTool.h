@@ -2,8 +2,8 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/base/CompressionLevel.h"
-#include "core/engine/ArchiveDriver.h"
-#include "core/engine/ToolProgram.h"
+#include "core/engine/driver/ArchiveDriver.h"
+#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 
 #include <QString>

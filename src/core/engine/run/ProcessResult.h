@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/ToolProgram.h"
+#include "core/engine/driver/ToolProgram.h"
 
 #include <QByteArray>
 #include <QString>

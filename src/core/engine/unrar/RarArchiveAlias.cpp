@@ -2,7 +2,7 @@
 
 #include "core/base/FileSystemError.h"
 #include "core/base/SplitArchiveDetector.h"
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/unrar/UnrarArguments.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
 

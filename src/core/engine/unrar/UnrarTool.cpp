@@ -1,12 +1,13 @@
 #include "core/engine/unrar/UnrarTool.h"
 
-#include "core/engine/ArchiveLinks.h"
 #include "core/engine/ArchiveTools.h"
-#include "core/engine/ToolFailure.h"
-#include "core/engine/ToolFailureText.h"
+#include "core/engine/driver/ArchiveLinks.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/unrar/RarArchiveAlias.h"
 #include "core/engine/unrar/RarNameList.h"
+#include "core/engine/unrar/UnrarArguments.h"
 #include "core/engine/unrar/UnrarListing.h"
 #include "core/engine/unrar/UnrarWords.h"
 

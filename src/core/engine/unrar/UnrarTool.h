@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/ArchiveDriver.h"
-#include "core/engine/ToolProgram.h"
+#include "core/engine/driver/ArchiveDriver.h"
+#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 #include "core/engine/run/ProcessRunner.h"
 

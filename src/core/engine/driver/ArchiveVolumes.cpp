@@ -1,0 +1,88 @@
+#include "core/engine/driver/ArchiveVolumes.h"
+
+#include "core/base/FileNameHelper.h"
+#include "core/base/SplitArchiveDetector.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/split/SplitArchiveError.h"
+#include "core/split/SplitArchiveScanner.h"
+
+#include <algorithm>
+
+namespace ArchiveVolumes {
+
+namespace {
+
+std::optional<SplitArchiveDescriptor> scannedSet(const QString& fileURL) {
+    try {
+        return SplitArchiveScanner().scan(fileURL, std::nullopt);
+    } catch (const SplitArchiveError&) {
+        return std::nullopt;  // not a volume of a set
+    }
+}
+
+// The set's base name as fileName, one of its volumes, spells it: the detector lower-cases, and on
+// Linux a file of the lower-cased name is another file. Nothing where lower-casing changed the length.
+std::optional<QString> spelledBaseName(const QString& fileName) {
+    const std::optional<SplitArchiveDetector::Match> match = SplitArchiveDetector::detect(fileName);
+    if (!match) return std::nullopt;
+    const QString base = fileName.left(match->baseName.size());
+    if (base.toLower() != match->baseName) return std::nullopt;
+    return base;
+}
+
+// name, a volume name of the set fileURL belongs to as the detector writes it, in the file's spelling.
+QString spelledLike(const QString& name, const QString& fileURL) {
+    const QString fileName = FileNameHelper::lastPathComponent(fileURL);
+    const std::optional<QString> base = spelledBaseName(fileName);
+    if (!base || !name.startsWith(base->toLower())) return name;
+    return *base + name.mid(base->size());
+}
+
+std::optional<QString> volumeAfterLast(const SplitArchiveDescriptor& set) {
+    if (set.format != SplitArchiveFormat::sevenZip || set.parts.isEmpty() || !set.parts.last().url)
+        return std::nullopt;
+    const SplitArchivePart& last = set.parts.last();
+    const QString lastName = FileNameHelper::lastPathComponent(*last.url);
+    const std::optional<SplitArchiveDetector::Match> match = SplitArchiveDetector::detect(lastName);
+    const std::optional<QString> base = spelledBaseName(lastName);
+    if (!match || !base) return std::nullopt;
+    return SplitArchiveDetector::volumeFileName(set.format, *base, last.index + 1, match->width);
+}
+
+}  // namespace
+
+QString openingVolume(const QString& fileURL) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(fileURL);
+    if (!set) return fileURL;
+    // A missing main volume is among the missing ones, so a set without one names one.
+    if (!set->missingPartFileNames.isEmpty())
+        throw ArchiveError::missingVolume(spelledLike(set->missingPartFileNames.first(), fileURL));
+    // Empty volumes make a set of nothing, which 7-Zip would join into an empty file.
+    if (!set->estimatedRequiredBytes) throw ArchiveError::noFiles();
+    return set->primaryPartURL.value_or(fileURL);
+}
+
+std::optional<ArchiveError> endedEarly(const QString& fileURL) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(fileURL);
+    if (!set) return std::nullopt;
+    const std::optional<QString> next = volumeAfterLast(*set);
+    if (!next) return std::nullopt;
+    const QList<SplitArchivePart>& parts = set->parts;
+    const auto beforeLast = parts.cbegin() + (parts.size() - 1);
+    const auto longest = std::max_element(
+        parts.cbegin(), beforeLast, [](const auto& a, const auto& b) { return a.byteSize < b.byteSize; });
+    if (longest == beforeLast) return ArchiveError::missingVolume(*next);
+    const auto cut = std::find_if(parts.cbegin(), beforeLast, [&](const SplitArchivePart& part) {
+        return part.byteSize < longest->byteSize;
+    });
+    if (cut != beforeLast && cut->url) {
+        return ArchiveError::corruptedEntry(QStringLiteral(u"压缩包已损坏：分卷“") +
+                                            FileNameHelper::lastPathComponent(*cut->url) +
+                                            QStringLiteral(u"”不完整。"));
+    }
+    // As long as the others, the last may have had a next one; shorter, it ends a whole set.
+    if (parts.last().byteSize == longest->byteSize) return ArchiveError::missingVolume(*next);
+    return ArchiveError::corruptedArchive();
+}
+
+}  // namespace ArchiveVolumes

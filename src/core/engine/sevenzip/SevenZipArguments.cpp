@@ -1,0 +1,137 @@
+#include "core/engine/sevenzip/SevenZipArguments.h"
+
+#include "core/engine/run/CommandLocator.h"
+
+#include <algorithm>
+
+namespace ArchiveTools {
+
+namespace SevenZip {
+
+QStringList toolNames() { return {QStringLiteral("7zz")}; }
+
+QStringList systemPaths() {
+    return {QStringLiteral("/usr/local/bin/7zz"), QStringLiteral("/usr/bin/7zz"),
+            QStringLiteral("/usr/local/bin/7z"), QStringLiteral("/usr/bin/7z")};
+}
+
+std::optional<QString> locate() { return CommandLocator::firstBundledOrExisting(toolNames(), systemPaths()); }
+
+QStringList endOfSwitches() { return {QStringLiteral("-spd"), QStringLiteral("--")}; }
+
+QString outputFolder(const QString& folder) { return QStringLiteral("-o") + folder; }
+
+QString threads(int count) { return QStringLiteral("-mmt=") + QString::number(count); }
+
+QStringList technicalListArguments(const QString& archive) {
+    return QStringList{QStringLiteral("l"), QStringLiteral("-slt")} << endOfSwitches() << archive;
+}
+
+QStringList plainListArguments(const QString& archive) {
+    return QStringList{QStringLiteral("l")} << endOfSwitches() << archive;
+}
+
+std::optional<QStringList> lineFeedListArguments(const QString& archive) {
+    if (archive.contains(QLatin1Char('*')) || archive.contains(QLatin1Char('?'))) return std::nullopt;
+    return QStringList{QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ir!*\n*"),
+                       QStringLiteral("--"), archive};
+}
+
+QString linkChecks(bool off) { return off ? QStringLiteral("-snld20") : QStringLiteral("-snld"); }
+
+QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths,
+                                    const QString& destination, bool linkChecksOff,
+                                    const QStringList& nameList) {
+    return QStringList{QStringLiteral("x"), outputFolder(destination), QStringLiteral("-y"),
+                       linkChecks(linkChecksOff)}
+           << nameList << endOfSwitches() << archive << entryPaths;
+}
+
+QString workFolder(const QString& folder) { return QStringLiteral("-w") + folder; }
+
+QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
+                         const QString& workFolder, const QStringList& encryption,
+                         const QStringList& nameList) {
+    return QStringList{QStringLiteral("a"), QStringLiteral("-t") + type, SevenZip::workFolder(workFolder)}
+           << encryption << nameList << endOfSwitches() << archive << items;
+}
+
+std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod) {
+    if (type == QStringLiteral("7z")) return QStringList{askPassword(), headerEncryptionOff()};
+    // The listing's names of the methods -mem takes.
+    static const std::pair<QLatin1String, QLatin1String> kZipMethods[] = {
+        {QLatin1String("AES-256"), QLatin1String("AES256")},
+        {QLatin1String("AES-192"), QLatin1String("AES192")},
+        {QLatin1String("AES-128"), QLatin1String("AES128")},
+        {QLatin1String("ZipCrypto"), QLatin1String("ZipCrypto")}};
+    const QString cipher = zipMethod.section(QLatin1Char(' '), 0, 0);
+    for (const auto& [listed, switchValue] : kZipMethods) {
+        if (cipher == listed) return QStringList{askPassword(), QStringLiteral("-mem=") + switchValue};
+    }
+    return std::nullopt;
+}
+
+QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
+                            const QStringList& nameList) {
+    return QStringList{QStringLiteral("d"), SevenZip::workFolder(workFolder)} << nameList << endOfSwitches()
+                                                                              << archive << entryPaths;
+}
+
+QStringList extractArguments(const QString& archive, const QString& destination, int threadCount,
+                             bool linkChecksOff) {
+    return QStringList{QStringLiteral("x"), outputFolder(destination), QStringLiteral("-y"),
+                       linkChecks(linkChecksOff), threads(std::max(threadCount, 1))}
+           << endOfSwitches() << archive;
+}
+
+QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths,
+                                  const QStringList& nameList) {
+    return QStringList{QStringLiteral("x"), QStringLiteral("-so")} << nameList << endOfSwitches() << archive
+                                                                   << entryPaths;
+}
+
+QString addCommand() { return QStringLiteral("a"); }
+
+QString archiveType(CompressionFormat format) {
+    return format == CompressionFormat::zip ? QStringLiteral("-tzip") : QStringLiteral("-t7z");
+}
+
+QString level(CompressionLevel level) {
+    return QStringLiteral("-mx=") + QString::number(CompressionLevels::sevenZipLevelNumber(level));
+}
+
+QStringList progressSwitches() { return {QStringLiteral("-bsp1")}; }
+
+QString storeLinks() { return QStringLiteral("-snl"); }
+
+QString lzma2Method() { return QStringLiteral("-m0=lzma2"); }
+
+QString volumeSize(qint64 bytes) { return QStringLiteral("-v") + QString::number(bytes) + QLatin1Char('b'); }
+
+QString headerEncryptionOff() { return QStringLiteral("-mhe=off"); }
+
+QString askPassword() { return QStringLiteral("-p"); }
+
+QString zipCryptoMethod() { return QStringLiteral("-mem=ZipCrypto"); }
+
+bool takesZipPassword(const QString& password) {
+    return std::all_of(password.begin(), password.end(),
+                       [](QChar character) { return character.unicode() < 0x80; });
+}
+
+QStringList hiddenExclusions() { return {QStringLiteral("-xr!.*"), QStringLiteral("-xr!__MACOSX")}; }
+
+bool isReadAsWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+QStringList endOfSwitchesKeepingWildcards() { return {QStringLiteral("--")}; }
+
+QStringList testArguments(const QString& archive, const QStringList& entryPaths,
+                          const QStringList& nameList) {
+    return QStringList{QStringLiteral("t")} << nameList << endOfSwitches() << archive << entryPaths;
+}
+
+}  // namespace SevenZip
+
+}  // namespace ArchiveTools
