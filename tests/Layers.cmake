@@ -3,8 +3,9 @@
 # areas inside core: base uses none; split and state use base; engine uses base and split; content
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
 # programs ← extract and compress: run names no program; a program's room uses no other program's
-# (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or extract, nor
-# compress but for 7-Zip's progress handler; the driver and the program set use neither operation.
+# (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
+# operation; the driver and the program set use neither operation, and extraction does not use
+# compression.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -30,11 +31,12 @@ set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
 set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/driver "core/engine/(extract|compress)")
-set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract)")
+set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/gnutar "core/engine/(unrar|infozip|programs|extract|compress)")
 set(forbidden_src/core/engine/programs "core/engine/(extract|compress)")
+set(forbidden_src/core/engine/extract "core/engine/compress")
 set(forbidden_velmoraFinderSync "platform|core|viewmodels|views|app|tools")
 set(without_widgets src/platform src/core src/viewmodels velmoraFinderSync)
 set(failures "")
@@ -70,7 +72,7 @@ endfunction()
 foreach(folder src/platform src/core src/viewmodels src/views src/app src/tools src/core/base
         src/core/split src/core/state src/core/engine src/core/content src/core/engine/run
         src/core/engine/driver src/core/engine/sevenzip src/core/engine/unrar src/core/engine/infozip
-        src/core/engine/gnutar src/core/engine/programs velmoraFinderSync)
+        src/core/engine/gnutar src/core/engine/programs src/core/engine/extract velmoraFinderSync)
     sources_in(${folder} files)
     set(allowed "")
     if(folder STREQUAL "velmoraFinderSync")

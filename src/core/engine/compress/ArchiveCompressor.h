@@ -5,15 +5,12 @@
 #include "core/base/CompressionLevel.h"
 #include "core/engine/compress/SplitCompressionRequest.h"
 #include "core/engine/compress/SplitCompressionResult.h"
+#include "core/engine/run/ProgressHandler.h"
 #include "core/split/SplitCompressionError.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
-
-// Progress as a fraction strictly between 0 and 1. May be called on any thread.
-using ProgressHandler = std::function<void(double)>;
 
 // Creates one archive from files and folders. A blocking call for a worker thread.
 class ArchiveCompressor {

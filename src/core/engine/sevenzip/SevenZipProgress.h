@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/run/ProcessRunner.h"
+#include "core/engine/run/ProgressHandler.h"
 
 #include <QString>
 #include <vector>
