@@ -4,8 +4,8 @@
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
 # programs ← extract and compress: run names no program; a program's room uses no other program's
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
-# operation; the driver and the program set use neither operation, and extraction does not use
-# compression.
+# operation; the driver uses neither the program set nor an operation, the program set no operation,
+# and extraction does not use compression.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -30,7 +30,7 @@ set(forbidden_src/core/state "core/(engine|split|content)")
 set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
 set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/driver "core/engine/(extract|compress)")
+set(forbidden_src/core/engine/driver "core/engine/(programs|extract|compress)")
 set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")

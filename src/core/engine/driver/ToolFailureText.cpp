@@ -116,30 +116,30 @@ QString endedSentence(const QString& sentence, const ProcessResult& result) {
     return withDetail(sentence, QStringLiteral(u"外部工具意外终止"));
 }
 
-QString extractingToolFailed(ToolFallback::Program program) {
+QString extractingToolFailed(ToolProgram program) {
     switch (program) {
-        case ToolFallback::Program::unrar:
+        case ToolProgram::unrar:
             return QStringLiteral(u"unrar 解压工具返回错误。");
-        case ToolFallback::Program::infoZip:
+        case ToolProgram::infoZip:
             return QStringLiteral(u"unzip 解压工具返回错误。");
-        case ToolFallback::Program::tar:
+        case ToolProgram::tar:
             return QStringLiteral(u"GNU tar 解压工具返回错误。");
-        case ToolFallback::Program::sevenZip:
-        case ToolFallback::Program::zipReader:  // lists only; never extracts
+        case ToolProgram::sevenZip:
+        case ToolProgram::zipReader:  // lists only; never extracts
             break;
     }
     return QStringLiteral(u"7-Zip 解压工具返回错误。");
 }
 
-QString compressingToolFailed(ToolFallback::Program program) {
+QString compressingToolFailed(ToolProgram program) {
     switch (program) {
-        case ToolFallback::Program::infoZip:
+        case ToolProgram::infoZip:
             return QStringLiteral(u"系统 ZIP 工具返回错误。");
-        case ToolFallback::Program::tar:
+        case ToolProgram::tar:
             return QStringLiteral(u"GNU tar 压缩工具返回错误。");
-        case ToolFallback::Program::sevenZip:
-        case ToolFallback::Program::zipReader:  // neither writes archives
-        case ToolFallback::Program::unrar:
+        case ToolProgram::sevenZip:
+        case ToolProgram::zipReader:  // neither writes archives
+        case ToolProgram::unrar:
             break;
     }
     return QStringLiteral(u"7-Zip 压缩工具返回错误。");

@@ -2,7 +2,7 @@
 
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolFailureLines.h"
-#include "core/engine/programs/ToolFallback.h"
+#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 
 #include <QList>
@@ -29,8 +29,8 @@ QString endedSentence(const QString& sentence, const ProcessResult& result);
 // that reads an archive (extraction, the browser's listing, previews and edits) says
 // "7-Zip 解压工具返回错误。", "unrar …", "unzip …" or "GNU tar …"; a run that writes one says
 // "7-Zip 压缩工具返回错误。", zip's "系统 ZIP 工具返回错误。" or tar's "GNU tar 压缩工具返回错误。".
-QString extractingToolFailed(ToolFallback::Program program);
-QString compressingToolFailed(ToolFallback::Program program);
+QString extractingToolFailed(ToolProgram program);
+QString compressingToolFailed(ToolProgram program);
 
 // The first failure the tool's lines report that velmora recognises, in Chinese with the entry's path and
 // never the line itself: a failed system call (7-Zip's "ERROR: Cannot open output file : errno=36 : …",
