@@ -3,11 +3,12 @@
 // them. It goes to every driver's verdict and to the failure rules and their wording, as each program's
 // run and as a run no driver made.
 
-#include "core/engine/infozip/InfoZipTool.h"
-#include "core/engine/sevenzip/SevenZipTool.h"
-#include "core/engine/gnutar/TarTool.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/driver/ToolProgram.h"
+#include "core/engine/gnutar/TarTool.h"
+#include "core/engine/infozip/InfoZipTool.h"
+#include "core/engine/sevenzip/SevenZipTool.h"
 #include "core/engine/unrar/UnrarTool.h"
 #include "platform/ToolText.h"
 
@@ -45,7 +46,7 @@ void judge(const ProcessResult& result, const QStringList& echoedNames) {
     ToolFailure::sevenZipCannotHandle(result, echoedNames);
     ToolFailure::unzipFoundNoEntries(result);
     ToolFailure::missingVolume(result);
-    const QString sentence = ToolFailureText::extractingToolFailed(ToolFallback::Program::sevenZip);
+    const QString sentence = ToolFailureText::extractingToolFailed(ToolProgram::sevenZip);
     // Every failure reads as a sentence of its own.
     if (ToolFailure::mapExternalError(result, sentence, echoedNames).message().isEmpty()) __builtin_trap();
     if (ToolFailureText::endedSentence(sentence, result).isEmpty()) __builtin_trap();
