@@ -12,7 +12,6 @@
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "core/state/WorkbenchStore.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchModels.h"
 #include "viewmodels/WorkbenchPlatform.h"
 #include "views/main/MainWindow.h"
@@ -112,9 +111,10 @@ Gaps measureCompression(QApplication& application, WorkbenchContext& context, Co
                          BenchSupport::millisecondsSince(start));
         sinceTick.restart();
     });
-    const QMetaObject::Connection ended = QObject::connect(&context, &WorkbenchContext::isWorkingChanged, [&] {
-        if (!context.isWorking()) application.quit();
-    });
+    const QMetaObject::Connection ended =
+        QObject::connect(&context, &WorkbenchContext::isWorkingChanged, [&] {
+            if (!context.isWorking()) application.quit();
+        });
 
     QTimer::singleShot(0, [&] {
         sinceTick.start();
@@ -190,9 +190,7 @@ int main(int argc, char* argv[]) {
     SettingsStore settingsStore{DefaultsStore(defaults), {}};
     ArchivePasswordBookStore passwordBook{DefaultsStore(defaults)};
     WorkbenchStore workbench{DefaultsStore(defaults)};
-    ArchiveService archiveService(ArchiveService::standardExtractors(),
-                                  std::make_shared<CompressionService>());
-    ArchiveServiceWorkbenchEngine engine(archiveService);
+    ArchiveService engine(ArchiveService::standardExtractors(), std::make_shared<CompressionService>());
     QuietPlatform platform;
     for (const int count : {1000, 20000}) measureTasksPage(engine, platform, count);
     WorkbenchModels models(engine, settingsStore, passwordBook, workbench, platform);
@@ -216,7 +214,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
 
     const Gaps large = measureCompression(application, context, model, sources, "256 MiB in 8 files");
-    const Gaps many = measureCompression(application, context, model, smallFiles, "a folder of 100,000 files");
+    const Gaps many =
+        measureCompression(application, context, model, smallFiles, "a folder of 100,000 files");
     printGaps("256 MiB in 8 files", large);
     printGaps("a folder of 100,000 files", many);
     return 0;

@@ -3,8 +3,8 @@
 // (its listing of the entries with one taken to be the same), its links' check.
 
 #include "core/content/ArchiveListingParser.h"
-#include "core/content/ArchivePreviewService.h"
 #include "core/content/PreviewEntryRules.h"
+#include "core/content/PreviewToolRuns.h"
 #include "core/content/SevenZipLineFeeds.h"
 #include "core/content/SevenZipListingReader.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
@@ -21,7 +21,7 @@ void useRows(const QList<ArchivePreviewEntry>& entries) {
     PreviewEntryRules::containsMojibakePath(entries);
     for (const ArchivePreviewEntry& entry : entries) {
         try {
-            ArchivePreviewService::safeRelativePath(entry.path);
+            PreviewToolRuns::safeRelativePath(entry.path);
         } catch (const ArchiveError&) {
         }
     }

@@ -3,8 +3,8 @@
 
 #include "core/base/FileSystemError.h"
 #include "core/base/ZipCentralDirectory.h"
-#include "core/content/ArchivePreviewService.h"
 #include "core/content/PreviewEntryRules.h"
+#include "core/content/PreviewToolRuns.h"
 #include "core/content/ZipDirectoryListing.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ void useRows(const PreviewListing& listing) {
     if (PreviewEntryRules::containsMojibakePath(listing.entries)) return;
     for (const ArchivePreviewEntry& entry : listing.entries) {
         try {
-            ArchivePreviewService::safeRelativePath(entry.path);
+            PreviewToolRuns::safeRelativePath(entry.path);
         } catch (const ArchiveError&) {
         }
     }

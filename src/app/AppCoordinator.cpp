@@ -11,7 +11,7 @@
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
 #include "core/engine/compress/CompressionService.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
+#include "viewmodels/ExtractionSettings.h"
 #include "viewmodels/WorkbenchModels.h"
 #include "viewmodels/WorkbenchPlatform.h"
 #include "views/kit/WindowKeys.h"
@@ -50,7 +50,6 @@ AppCoordinator::AppCoordinator(Environment environment, QObject* parent)
           {m_archivePreviewService, m_archiveService, m_settingsStore, m_passwordBookStore, m_platform})),
       m_isBackgroundLoginLaunch(environment.isBackgroundLoginLaunch),
       m_startedAtLogin(environment.isBackgroundLoginLaunch),
-      m_workbenchEngine(std::make_unique<ArchiveServiceWorkbenchEngine>(m_archiveService)),
       m_trayPresence(std::make_unique<TrayPresence>(m_scheduler, environment.isSystemTrayAvailable)),
       m_quitController(std::make_unique<QuitController>(QuitController::Hooks{
           .keepsRunningWithoutWindows = [this] { return keepsRunningWithoutWindows(); },
@@ -109,7 +108,7 @@ void AppCoordinator::handleReopen() { revealMainWorkbenchWindow(); }
 
 void AppCoordinator::createMainWorkbenchWindow() {
     if (m_workbenchModels) return;
-    m_workbenchModels = std::make_unique<WorkbenchModels>(*m_workbenchEngine, m_settingsStore,
+    m_workbenchModels = std::make_unique<WorkbenchModels>(m_archiveService, m_settingsStore,
                                                           m_passwordBookStore, m_workbenchStore, m_platform);
     m_ownedMainWindow = std::make_unique<MainWindow>(*m_workbenchModels, m_workbenchStore, m_settingsStore,
                                                      m_passwordBookStore);
@@ -283,11 +282,10 @@ void AppCoordinator::processIncoming(const QStringList& paths) {
     run.start(checked.usable, checked.refused);
     const QString root = OutsideOperationPlan::destinationRoot(inputs, settings);
     const int threadCount = m_platform.activeProcessorCount();
-    WorkbenchEngine& engine = *m_workbenchEngine;
+    WorkbenchEngine& engine = m_archiveService;
     m_runner.run(
-        [&engine, archives = checked.usable, root, settings, threadCount, token = run.token()] {
-            return engine.extract(archives, root, {}, settings, threadCount, token);
-        },
+        [&engine, archives = checked.usable, root, options = extractionOptions(settings), threadCount,
+         token = run.token()] { return engine.extract(archives, root, {}, options, threadCount, token); },
         [this, run = &run](Outcome<OperationOutputs>& outcome) { finishRun(*run, outcome); });
 }
 
@@ -308,7 +306,7 @@ void AppCoordinator::processCompression(const QStringList& inputs, const AppSett
         .trashSources = false,
         .threadCount = m_platform.activeProcessorCount(),
     };
-    WorkbenchEngine& engine = *m_workbenchEngine;
+    WorkbenchEngine& engine = m_archiveService;
     BackgroundRunner& runner = m_runner;
     // A run lives until it has finished, so reports that reach it find it.
     const ProgressHandler progress = [&runner, run = &run](double fraction) {

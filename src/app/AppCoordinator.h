@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class ArchiveServiceWorkbenchEngine;
 class MainWindow;
 class OutsideRun;
 class QuitController;
@@ -168,7 +167,6 @@ private:
     LaunchHooks m_launchHooks;
 
     // The main window's engine, which outside requests use too.
-    std::unique_ptr<ArchiveServiceWorkbenchEngine> m_workbenchEngine;
     std::unique_ptr<WorkbenchModels> m_workbenchModels;
     std::unique_ptr<MainWindow> m_ownedMainWindow;
     QPointer<QWidget> m_mainWorkbenchWindow;

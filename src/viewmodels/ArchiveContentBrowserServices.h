@@ -12,28 +12,28 @@ public:
                                   const ArchiveService& archiveService)
         : m_previewService(previewService), m_archiveService(archiveService) {}
 
-    QList<ArchivePreviewEntry> previewEntries(const QString& archiveURL,
+    QList<ArchivePreviewEntry> previewEntries(const QString& archivePath,
                                               const std::optional<QString>& password,
                                               const CancellationToken& token) override;
-    bool isEncrypted(const QString& archiveURL, const CancellationToken& token) override;
-    std::optional<QString> firstOpeningPassword(const QString& archiveURL, const QStringList& candidates,
-                                                const CancellationToken& token) override;
-    ArchivePasswordProbe::EntryTest testFirstEncryptedEntry(const QString& archiveURL,
+    bool isEncrypted(const QString& archivePath, const CancellationToken& token) const override;
+    std::optional<QString> firstOpeningPassword(const QString& archivePath, const QStringList& candidates,
+                                                const CancellationToken& token) const override;
+    ArchivePasswordProbe::EntryTest testFirstEncryptedEntry(const QString& archivePath,
                                                             const QString& password,
                                                             const CancellationToken& token) override;
-    QString extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archiveURL,
+    QString extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archivePath,
                                  const std::optional<QString>& password,
                                  const CancellationToken& token) override;
-    OperationOutputs extractEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                                    const QString& destinationURL, const std::optional<QString>& password,
+    OperationOutputs extractEntries(const QList<ArchivePreviewEntry>& entries, const QString& archivePath,
+                                    const QString& destination, const std::optional<QString>& password,
                                     const CancellationToken& token) override;
-    QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
+    QString addFiles(const QStringList& filePaths, const QString& archivePath,
                      const std::optional<QString>& password, const CancellationToken& token,
                      const std::optional<ArchiveIdentity>& listed) override;
-    QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
+    QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archivePath,
                           const std::optional<QString>& password, const CancellationToken& token,
                           const std::optional<ArchiveIdentity>& listed) override;
-    OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
+    OperationOutputs extract(const QStringList& filePaths, const QString& destinationRoot,
                              const ExtractionPasswords& passwords, const AppSettings& settings,
                              int threadCount, const CancellationToken& token) override;
 

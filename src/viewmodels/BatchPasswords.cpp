@@ -1,7 +1,7 @@
 #include "viewmodels/BatchPasswords.h"
 
 #include "core/base/CancellationError.h"
-#include "viewmodels/PasswordProbing.h"
+#include "core/engine/PasswordProbing.h"
 
 namespace BatchPasswords {
 

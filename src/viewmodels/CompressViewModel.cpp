@@ -3,10 +3,10 @@
 #include "viewmodels/CompressViewModel.h"
 
 #include "core/base/FileNameHelper.h"
+#include "core/engine/WorkbenchEngine.h"
 #include "core/engine/extract/SourceTrash.h"
 #include "viewmodels/OperationFailure.h"
 #include "viewmodels/Publish.h"
-#include "viewmodels/WorkbenchEngine.h"
 #include "viewmodels/WorkbenchPlatform.h"
 
 #include <QDir>

@@ -4,14 +4,15 @@
 
 #include "core/base/ArchiveFormat.h"
 #include "core/base/FileNameHelper.h"
+#include "core/engine/WorkbenchEngine.h"
 #include "core/engine/extract/SourceTrash.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/WorkbenchStore.h"
 #include "viewmodels/BatchPasswords.h"
+#include "viewmodels/ExtractionSettings.h"
 #include "viewmodels/FileSizeHelper.h"
 #include "viewmodels/OperationFailure.h"
 #include "viewmodels/Publish.h"
-#include "viewmodels/WorkbenchEngine.h"
 #include "viewmodels/WorkbenchPlatform.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ ExtractViewModel::ExtractionResult ExtractViewModel::extractArchives(
         .operation = {},
         .passwords = BatchPasswords::choose(engine, run.passwords, token, bookPasswordFound)};
     result.operation = engine.extract(run.passwords.archives, run.root, result.passwords.passwords,
-                                      run.settings, run.threadCount, token);
+                                      extractionOptions(run.settings), run.threadCount, token);
     return result;
 }
 
@@ -216,9 +217,9 @@ void ExtractViewModel::extract(const ExtractionOptions& options) {
                 [this, archives, options, lockedAlone](const QString& text) {
                     extractionEnded(text, StatusKind::error);
                     if (*lockedAlone)
-                        askForPassword(FileNameHelper::shownName(archives.first()) +
-                                           QStringLiteral(u"：") + text,
-                                       options);
+                        askForPassword(
+                            FileNameHelper::shownName(archives.first()) + QStringLiteral(u"：") + text,
+                            options);
                 },
             .stopped = [this] { extractionEnded(QStringLiteral(u"任务已停止"), StatusKind::warning); },
         });

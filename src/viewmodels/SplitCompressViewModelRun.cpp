@@ -4,11 +4,11 @@
 #include "platform/ToolText.h"
 #include "viewmodels/SplitCompressViewModel.h"
 
+#include "core/engine/WorkbenchEngine.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "core/state/WorkbenchStore.h"
-#include "viewmodels/WorkbenchEngine.h"
 #include "viewmodels/WorkbenchPlatform.h"
 
 #include <sys/stat.h>

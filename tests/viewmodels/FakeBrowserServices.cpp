@@ -30,7 +30,7 @@ void FakeBrowserServices::cancelAll() {
     m_changed.notify_all();
 }
 
-FakeBrowserServices::Answer FakeBrowserServices::await(Call call, const CancellationToken& token) {
+FakeBrowserServices::Answer FakeBrowserServices::await(Call call, const CancellationToken& token) const {
     size_t index = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -53,73 +53,74 @@ FakeBrowserServices::Answer FakeBrowserServices::await(Call call, const Cancella
     return answer;
 }
 
-QList<ArchivePreviewEntry> FakeBrowserServices::previewEntries(const QString& archiveURL,
+QList<ArchivePreviewEntry> FakeBrowserServices::previewEntries(const QString& archivePath,
                                                                const std::optional<QString>& password,
                                                                const CancellationToken& token) {
-    return await({QStringLiteral("list"), archiveURL, password, {}, {}, {}}, token).entries;
+    return await({QStringLiteral("list"), archivePath, password, {}, {}, {}}, token).entries;
 }
 
-bool FakeBrowserServices::isEncrypted(const QString& archiveURL, const CancellationToken& token) {
-    return await({QStringLiteral("encrypted"), archiveURL, std::nullopt, {}, {}, {}}, token).urls.value(0) ==
+bool FakeBrowserServices::isEncrypted(const QString& archivePath, const CancellationToken& token) const {
+    return await({QStringLiteral("encrypted"), archivePath, std::nullopt, {}, {}, {}}, token).urls.value(0) ==
            QStringLiteral("yes");
 }
 
-std::optional<QString> FakeBrowserServices::firstOpeningPassword(const QString& archiveURL,
+std::optional<QString> FakeBrowserServices::firstOpeningPassword(const QString& archivePath,
                                                                  const QStringList& candidates,
-                                                                 const CancellationToken& token) {
+                                                                 const CancellationToken& token) const {
     const QStringList urls =
-        await({QStringLiteral("probe"), archiveURL, std::nullopt, candidates, {}, {}}, token).urls;
+        await({QStringLiteral("probe"), archivePath, std::nullopt, candidates, {}, {}}, token).urls;
     if (urls.isEmpty()) return std::nullopt;
     return urls.first();
 }
 
-ArchivePasswordProbe::EntryTest FakeBrowserServices::testFirstEncryptedEntry(const QString& archiveURL,
+ArchivePasswordProbe::EntryTest FakeBrowserServices::testFirstEncryptedEntry(const QString& archivePath,
                                                                              const QString& password,
                                                                              const CancellationToken& token) {
     const QString outcome =
-        await({QStringLiteral("test"), archiveURL, password, {}, {}, {}}, token).urls.value(0);
+        await({QStringLiteral("test"), archivePath, password, {}, {}, {}}, token).urls.value(0);
     if (outcome == QStringLiteral("decrypts")) return ArchivePasswordProbe::EntryTest::decrypts;
     if (outcome == QStringLiteral("wrong")) return ArchivePasswordProbe::EntryTest::wrong;
     return ArchivePasswordProbe::EntryTest::unproven;
 }
 
-QString FakeBrowserServices::extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archiveURL,
+QString FakeBrowserServices::extractedPreviewFile(const ArchivePreviewEntry& entry,
+                                                  const QString& archivePath,
                                                   const std::optional<QString>& password,
                                                   const CancellationToken& token) {
-    return await({QStringLiteral("preview"), archiveURL, password, {entry.path}, {}, {}}, token)
+    return await({QStringLiteral("preview"), archivePath, password, {entry.path}, {}, {}}, token)
         .urls.value(0);
 }
 
 OperationOutputs FakeBrowserServices::extractEntries(const QList<ArchivePreviewEntry>& entries,
-                                                     const QString& archiveURL, const QString& destinationURL,
+                                                     const QString& archivePath, const QString& destination,
                                                      const std::optional<QString>& password,
                                                      const CancellationToken& token) {
     QStringList paths;
     for (const ArchivePreviewEntry& entry : entries) paths << entry.path;
     const Answer answer =
-        await({QStringLiteral("extractEntries"), archiveURL, password, paths, destinationURL, {}}, token);
+        await({QStringLiteral("extractEntries"), archivePath, password, paths, destination, {}}, token);
     return {answer.urls, {}, answer.renamedCount};
 }
 
-QString FakeBrowserServices::addFiles(const QStringList& fileURLs, const QString& archiveURL,
+QString FakeBrowserServices::addFiles(const QStringList& filePaths, const QString& archivePath,
                                       const std::optional<QString>& password, const CancellationToken& token,
                                       const std::optional<ArchiveIdentity>&) {
-    return await({QStringLiteral("add"), archiveURL, password, fileURLs, {}, {}}, token).urls.value(0);
+    return await({QStringLiteral("add"), archivePath, password, filePaths, {}, {}}, token).urls.value(0);
 }
 
 QString FakeBrowserServices::deleteEntries(const QList<ArchivePreviewEntry>& entries,
-                                           const QString& archiveURL, const std::optional<QString>& password,
+                                           const QString& archivePath, const std::optional<QString>& password,
                                            const CancellationToken& token,
                                            const std::optional<ArchiveIdentity>&) {
     QStringList paths;
     for (const ArchivePreviewEntry& entry : entries) paths << entry.path;
-    return await({QStringLiteral("delete"), archiveURL, password, paths, {}, {}}, token).urls.value(0);
+    return await({QStringLiteral("delete"), archivePath, password, paths, {}, {}}, token).urls.value(0);
 }
 
-OperationOutputs FakeBrowserServices::extract(const QStringList& fileURLs, const QString& destinationRootURL,
+OperationOutputs FakeBrowserServices::extract(const QStringList& filePaths, const QString& destinationRoot,
                                               const ExtractionPasswords& passwords, const AppSettings&, int,
                                               const CancellationToken& token) {
     const Answer answer = await(
-        {QStringLiteral("extract"), {}, passwords.value(0), fileURLs, destinationRootURL, passwords}, token);
+        {QStringLiteral("extract"), {}, passwords.value(0), filePaths, destinationRoot, passwords}, token);
     return {answer.urls, {}, answer.renamedCount, answer.failures};
 }

@@ -16,9 +16,9 @@ public:
     struct Call {
         QString operation;  // "list", "encrypted", "probe" (paths: the candidates), "test", "preview",
                             // "extractEntries", "add", "delete", "extract"
-        QString archiveURL;
+        QString archivePath;
         std::optional<QString> password;  // an extraction's: its first archive's
-        QStringList paths;  // entry paths, or the files added, or the archives extracted
+        QStringList paths;                // entry paths, or the files added, or the archives extracted
         QString destination;
         ExtractionPasswords passwords;  // an extraction's, for each archive
     };
@@ -26,7 +26,7 @@ public:
         QList<ArchivePreviewEntry> entries;
         QStringList urls;  // the preview file first, or the extracted items
         std::exception_ptr error;
-        int renamedCount = 0;  // of an extraction
+        int renamedCount = 0;                 // of an extraction
         QList<ArchiveFailure> failures = {};  // of an extraction of several
     };
 
@@ -38,33 +38,33 @@ public:
     // Ends every call still waiting as cancelled, so that no worker outlives the test.
     void cancelAll();
 
-    QList<ArchivePreviewEntry> previewEntries(const QString& archiveURL,
+    QList<ArchivePreviewEntry> previewEntries(const QString& archivePath,
                                               const std::optional<QString>& password,
                                               const CancellationToken& token) override;
     // Answered with "yes" as the first url for an encrypted archive.
-    bool isEncrypted(const QString& archiveURL, const CancellationToken& token) override;
+    bool isEncrypted(const QString& archivePath, const CancellationToken& token) const override;
     // Answered with the opening password as the first url, or none.
-    std::optional<QString> firstOpeningPassword(const QString& archiveURL, const QStringList& candidates,
-                                                const CancellationToken& token) override;
+    std::optional<QString> firstOpeningPassword(const QString& archivePath, const QStringList& candidates,
+                                                const CancellationToken& token) const override;
     // Answered with "decrypts" or "wrong" as the first url, or none (unproven).
-    ArchivePasswordProbe::EntryTest testFirstEncryptedEntry(const QString& archiveURL,
+    ArchivePasswordProbe::EntryTest testFirstEncryptedEntry(const QString& archivePath,
                                                             const QString& password,
                                                             const CancellationToken& token) override;
-    QString extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archiveURL,
+    QString extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archivePath,
                                  const std::optional<QString>& password,
                                  const CancellationToken& token) override;
-    OperationOutputs extractEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                                    const QString& destinationURL, const std::optional<QString>& password,
+    OperationOutputs extractEntries(const QList<ArchivePreviewEntry>& entries, const QString& archivePath,
+                                    const QString& destination, const std::optional<QString>& password,
                                     const CancellationToken& token) override;
     // Both answered with the notice as the first url, or none.
-    QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
+    QString addFiles(const QStringList& filePaths, const QString& archivePath,
                      const std::optional<QString>& password, const CancellationToken& token,
                      const std::optional<ArchiveIdentity>& listed) override;
-    QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
+    QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archivePath,
                           const std::optional<QString>& password, const CancellationToken& token,
                           const std::optional<ArchiveIdentity>& listed) override;
     // Answered with the outputs as urls; an error per archive makes it a failure of the batch.
-    OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
+    OperationOutputs extract(const QStringList& filePaths, const QString& destinationRoot,
                              const ExtractionPasswords& passwords, const AppSettings& settings,
                              int threadCount, const CancellationToken& token) override;
 
@@ -74,20 +74,21 @@ private:
         std::optional<Answer> answer;
         bool cancelled = false;
     };
-    Answer await(Call call, const CancellationToken& token);
+    // Const so the password questions, which keep no state in the real services, can wait here too.
+    Answer await(Call call, const CancellationToken& token) const;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Pending> m_calls;
+    mutable std::condition_variable m_changed;
+    mutable std::vector<Pending> m_calls;
     bool m_closed = false;
 };
 
 // Scripted desktop: dialogs answer at once with what the test set; reveals are recorded.
 class FakeBrowserPlatform : public ArchiveBrowserPlatform {
 public:
-    void chooseItemsToAdd(const QString& archiveURL,
+    void chooseItemsToAdd(const QString& archivePath,
                           std::function<void(const QStringList&)> chosen) override {
-        addingStartedFrom << archiveURL;
+        addingStartedFrom << archivePath;
         chosen(itemsToAdd);
     }
     void confirmDeletion(const QString& message, const QString& informativeText,

@@ -42,14 +42,14 @@ void FakeWorkbenchEngine::setOpeningPassword(std::optional<QString> password) {
     m_openingPassword = std::move(password);
 }
 
-bool FakeWorkbenchEngine::isEncrypted(const QString&, const CancellationToken&) {
+bool FakeWorkbenchEngine::isEncrypted(const QString&, const CancellationToken&) const {
     QMutexLocker lock(&m_mutex);
     return m_openingPassword.has_value();
 }
 
 std::optional<QString> FakeWorkbenchEngine::firstOpeningPassword(const QString&,
                                                                  const QStringList& candidates,
-                                                                 const CancellationToken&) {
+                                                                 const CancellationToken&) const {
     QMutexLocker lock(&m_mutex);
     if (!m_openingPassword || !candidates.contains(*m_openingPassword)) return std::nullopt;
     return m_openingPassword;
@@ -70,12 +70,13 @@ int FakeWorkbenchEngine::blockedCalls() const {
     return m_blockedCalls;
 }
 
-void FakeWorkbenchEngine::record(const Call& call) {
+void FakeWorkbenchEngine::record(const Call& call) const {
     QMutexLocker lock(&m_mutex);
     m_calls.append(call);
 }
 
-void FakeWorkbenchEngine::finish(const ProgressHandler& progressHandler, const CancellationToken& token) {
+void FakeWorkbenchEngine::finish(const ProgressHandler& progressHandler,
+                                 const CancellationToken& token) const {
     QMutexLocker lock(&m_mutex);
     if (progressHandler) m_lastProgressHandler = progressHandler;
     const QList<double> progress = m_progress;
@@ -101,18 +102,18 @@ void FakeWorkbenchEngine::finish(const ProgressHandler& progressHandler, const C
     if (error) std::rethrow_exception(error);
 }
 
-OperationOutputs FakeWorkbenchEngine::extract(const QStringList& fileURLs, const QString& destinationRootURL,
-                                              const ExtractionPasswords& passwords, const AppSettings&,
-                                              int threadCount, const CancellationToken& token) {
+OperationOutputs FakeWorkbenchEngine::extract(const QStringList& filePaths, const QString& destinationRoot,
+                                              const ExtractionPasswords& passwords, const ExtractionOptions&,
+                                              int threadCount, const CancellationToken& token) const {
     record({.operation = QStringLiteral("extract"),
-            .files = fileURLs,
-            .destination = destinationRootURL,
+            .files = filePaths,
+            .destination = destinationRoot,
             .password = passwords.value(0),
             .threadCount = threadCount});
     finish({}, token);
     QStringList outputs;
-    for (const QString& file : fileURLs)
-        outputs << QDir(destinationRootURL).filePath(QFileInfo(file).baseName());
+    for (const QString& file : filePaths)
+        outputs << QDir(destinationRoot).filePath(QFileInfo(file).baseName());
     QMutexLocker lock(&m_mutex);
     return {outputs, m_untrashed};
 }
@@ -122,21 +123,21 @@ void FakeWorkbenchEngine::setUntrashed(QStringList archives) {
     m_untrashed = std::move(archives);
 }
 
-QString FakeWorkbenchEngine::compressSingle(const QStringList& files, const QString& destinationURL,
+QString FakeWorkbenchEngine::compressSingle(const QStringList& files, const QString& destination,
                                             CompressionFormat format, CompressionLevel,
                                             const std::optional<QString>& password, int threadCount, bool,
                                             const ProgressHandler& progressHandler,
-                                            const CancellationToken& token) {
+                                            const CancellationToken& token) const {
     record({.operation = QStringLiteral("compressSingle"),
             .files = files,
-            .destination = destinationURL,
+            .destination = destination,
             .password = password,
             .threadCount = threadCount});
     // The engine's naming: the next free name when the one asked for is taken.
-    QString archive = destinationURL;
+    QString archive = destination;
     for (int number = 1; QFileInfo::exists(archive) || QFileInfo(archive).isSymLink(); ++number) {
-        archive = QFileInfo(destinationURL).path() + QLatin1Char('/') +
-                  CompressionTarget::numberedName(QFileInfo(destinationURL).fileName(),
+        archive = QFileInfo(destination).path() + QLatin1Char('/') +
+                  CompressionTarget::numberedName(QFileInfo(destination).fileName(),
                                                   CompressionFormats::fileExtension(format), number);
     }
     touch(archive);
@@ -146,7 +147,7 @@ QString FakeWorkbenchEngine::compressSingle(const QStringList& files, const QStr
 
 SplitCompressionResult FakeWorkbenchEngine::compressSplit(const SplitCompressionRequest& request,
                                                           const ProgressHandler& progressHandler,
-                                                          const CancellationToken& token) {
+                                                          const CancellationToken& token) const {
     const QString& baseName = request.baseName;
     record({.operation = QStringLiteral("compressSplit"),
             .files = request.files,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodels/WorkbenchEngine.h"
+#include "core/engine/WorkbenchEngine.h"
 
 #include <QList>
 #include <QMutex>
@@ -47,33 +47,33 @@ public:
     // How many calls are waiting for their token right now.
     int blockedCalls() const;
 
-    OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
-                             const ExtractionPasswords& passwords, const AppSettings& settings,
-                             int threadCount, const CancellationToken& token) override;
-    bool isEncrypted(const QString& fileURL, const CancellationToken& token) override;
-    std::optional<QString> firstOpeningPassword(const QString& fileURL, const QStringList& candidates,
-                                                const CancellationToken& token) override;
-    QString compressSingle(const QStringList& files, const QString& destinationURL, CompressionFormat format,
+    OperationOutputs extract(const QStringList& filePaths, const QString& destinationRoot,
+                             const ExtractionPasswords& passwords, const ExtractionOptions& options,
+                             int threadCount, const CancellationToken& token) const override;
+    bool isEncrypted(const QString& filePath, const CancellationToken& token) const override;
+    std::optional<QString> firstOpeningPassword(const QString& filePath, const QStringList& candidates,
+                                                const CancellationToken& token) const override;
+    QString compressSingle(const QStringList& files, const QString& destination, CompressionFormat format,
                            CompressionLevel level, const std::optional<QString>& password, int threadCount,
                            bool excludeHiddenFiles, const ProgressHandler& progressHandler,
-                           const CancellationToken& token) override;
+                           const CancellationToken& token) const override;
     SplitCompressionResult compressSplit(const SplitCompressionRequest& request,
                                          const ProgressHandler& progressHandler,
-                                         const CancellationToken& token) override;
+                                         const CancellationToken& token) const override;
 
 private:
-    void record(const Call& call);
-    void finish(const ProgressHandler& progressHandler, const CancellationToken& token);
+    void record(const Call& call) const;
+    void finish(const ProgressHandler& progressHandler, const CancellationToken& token) const;
 
     mutable QMutex m_mutex;
-    QWaitCondition m_cancelled;
-    QList<Call> m_calls;
+    mutable QWaitCondition m_cancelled;
+    mutable QList<Call> m_calls;
     QList<double> m_progress;
     std::exception_ptr m_error;
     std::optional<QString> m_openingPassword;
     bool m_blocks = false;
-    int m_blockedCalls = 0;
+    mutable int m_blockedCalls = 0;
     std::function<QStringList(const QString&)> m_splitOutputNames;
-    ProgressHandler m_lastProgressHandler;
+    mutable ProgressHandler m_lastProgressHandler;
     QStringList m_untrashed;
 };

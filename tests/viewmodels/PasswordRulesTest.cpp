@@ -3,7 +3,6 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "support/TempTree.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchFixture.h"
 
 #include <QDir>
@@ -17,7 +16,7 @@ namespace {
 // Which password the main window fills in, uses and remembers, with the installed tools doing the work.
 class PasswordRulesTest : public WorkbenchFixture {
 protected:
-    WorkbenchEngine& modelEngine() override { return realEngine; }
+    WorkbenchEngine& modelEngine() override { return service; }
 
     void SetUp() override { files.writeFile("src/note.txt", "secret notes\n"); }
 
@@ -58,7 +57,6 @@ protected:
     }
 
     ArchiveService service{ArchiveService::standardExtractors(), std::make_shared<CompressionService>()};
-    ArchiveServiceWorkbenchEngine realEngine{service};
 };
 
 TEST_F(PasswordRulesTest, theBookPasswordThatOpensTheArchiveIsFilledInUsedAndRemembered) {

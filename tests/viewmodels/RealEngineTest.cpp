@@ -2,7 +2,6 @@
 #include "core/engine/compress/CompressionService.h"
 #include "support/TempTree.h"
 #include "support/XdgEnvironment.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchFixture.h"
 
 #include <QDir>
@@ -15,7 +14,7 @@ namespace {
 // The main window's operations with the archive service and the installed tools doing the work.
 class RealEngineTest : public WorkbenchFixture {
 protected:
-    WorkbenchEngine& modelEngine() override { return realEngine; }
+    WorkbenchEngine& modelEngine() override { return service; }
 
     void SetUp() override {
         files.writeFile("sources/docs/readme.txt", QByteArray("hello, 世界\n").repeated(200));
@@ -45,7 +44,6 @@ protected:
     }
 
     ArchiveService service{ArchiveService::standardExtractors(), std::make_shared<CompressionService>()};
-    ArchiveServiceWorkbenchEngine realEngine{service};
     QStringList sources;
     QMap<QString, QByteArray> original;
 };

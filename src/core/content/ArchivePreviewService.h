@@ -22,39 +22,35 @@
 //
 // Keeps no state; every operation may run at once with any other. The blocking operations are for a
 // worker thread: they throw ArchiveError, FileSystemError, ProcessRunnerError (time-out, launch) and
-// CancellationError. Each of the three works in a class of its own: PreviewListingService,
-// PreviewExtractionService and PreviewEditService.
-class ArchivePreviewService {
+// CancellationError. Each of the three works in a class of its own, which this one is made of rather
+// than forwarding to, so a call goes straight to the code doing the work.
+class ArchivePreviewService : public PreviewListingService,
+                              public PreviewExtractionService,
+                              public PreviewEditService {
 public:
     // Programs are located again for every run, so a tool installed meanwhile is found.
-    explicit ArchivePreviewService(ArchivePrograms programs = ArchivePrograms::installed())
-        : m_listing(programs), m_extraction(programs), m_editing(std::move(programs)) {}
+    explicit ArchivePreviewService(const ArchivePrograms& programs = ArchivePrograms::installed())
+        : PreviewListingService(programs), PreviewExtractionService(programs), PreviewEditService(programs) {}
 
     // The entries as listed. An encrypted archive listed without a password, or a tool
     // that complains about the password, gives ArchiveError wrongPassword. A compressed TAR lists, and
     // extracts, the files inside its TAR. Any volume of a split set lists, and extracts from, the whole
     // set; a set missing a volume gives ArchiveError missingVolume naming it (ArchiveVolumes).
-    QList<ArchivePreviewEntry> previewEntries(const QString& archiveURL,
-                                              const std::optional<QString>& password,
-                                              const CancellationToken& token) const;
+    using PreviewListingService::previewEntries;
 
     // A ZIP's entries from its central directory alone, for showing rows before any tool runs;
     // nothing when that is not possible (not a ZIP, encrypted, unreadable, no rows, garbled names).
-    std::optional<QList<ArchivePreviewEntry>> fastPreviewEntriesIfAvailable(const QString& archiveURL) const;
+    using PreviewListingService::fastPreviewEntriesIfAvailable;
 
     // Extracts one file entry into a new private folder and returns the extracted file. The folder is
     // never removed; the caller may keep the file.
-    QString extractedPreviewFile(const ArchivePreviewEntry& entry, const QString& archiveURL,
-                                 const std::optional<QString>& password,
-                                 const CancellationToken& token) const;
+    using PreviewExtractionService::extractedPreviewFile;
 
     // Extracts the file entries of a selection into destinationURL (created when missing) and returns
     // the extracted items found, at most one per file entry, in entry order, and how many top-level
     // items went in under a free name because theirs was taken there. The tools are asked for each
     // entry by the name it is stored under; a selection of which they wrote nothing fails.
-    OperationOutputs extractEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                                    const QString& destinationURL, const std::optional<QString>& password,
-                                    const CancellationToken& token) const;
+    using PreviewExtractionService::extractEntries;
 
     // Adds files and folders from disk, each under its own name at the top level, to a ZIP or 7Z
     // archive (created when missing). The password is the one that opened the archive: 7-Zip needs it
@@ -67,23 +63,9 @@ public:
     // one leaves that, finished, as the only copy: it goes in the archive's place, the edit is done, and the
     // returned notice ("；…") says so; else it is empty. Where it cannot go there, it stays and the error
     // names it.
-    QString addFiles(const QStringList& fileURLs, const QString& archiveURL,
-                     const std::optional<QString>& password, const CancellationToken& token,
-                     const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
+    using PreviewEditService::addFiles;
 
     // Deletes entries, folders with their contents, from a ZIP or 7Z archive, which must exist; the
     // password and listed as for adding.
-    QString deleteEntries(const QList<ArchivePreviewEntry>& entries, const QString& archiveURL,
-                          const std::optional<QString>& password, const CancellationToken& token,
-                          const std::optional<ArchiveIdentity>& listed = std::nullopt) const;
-
-    // The rule every entry path passes before a tool is asked for it: read with backslashes as "/" and
-    // empty pieces gone, a path that is absolute, begins with "~", has a ".." piece or is empty is
-    // refused.
-    static QString safeRelativePath(const QString& path);
-
-private:
-    PreviewListingService m_listing;
-    PreviewExtractionService m_extraction;
-    PreviewEditService m_editing;
+    using PreviewEditService::deleteEntries;
 };

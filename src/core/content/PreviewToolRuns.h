@@ -22,7 +22,9 @@ QString openedArchive(const QString& archiveURL);
 // What the user asked for, which a refusal names.
 enum class Action { preview, extraction, deletion };
 
-// As ArchivePreviewService::safeRelativePath; a refusal names the action.
+// The rule every entry path passes before a tool is asked for it: read with backslashes as "/" and
+// empty pieces gone, a path that is absolute, begins with "~", has a ".." piece or is empty is
+// refused; a refusal names the action.
 QString safeRelativePath(const QString& path, Action action = Action::preview);
 
 // The name the tools know an entry by, exactly as stored: a legacy name as printed, any other as

@@ -7,6 +7,7 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveVolumes.h"
 #include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/extract/RarExtractor.h"
 #include "core/engine/extract/SevenZipExtractor.h"
 #include "core/engine/extract/SourceTrash.h"
@@ -160,4 +161,14 @@ SplitCompressionResult ArchiveService::compressSplit(const SplitCompressionReque
                                                      const CancellationToken& token) const {
     if (request.files.isEmpty()) throw ArchiveError::noInputFiles();
     return m_compressor->compressSplit(request, progressHandler, token);
+}
+
+bool ArchiveService::isEncrypted(const QString& fileURL, const CancellationToken& token) const {
+    return ArchivePasswordProbe::isEncrypted(fileURL, token);
+}
+
+std::optional<QString> ArchiveService::firstOpeningPassword(const QString& fileURL,
+                                                            const QStringList& candidates,
+                                                            const CancellationToken& token) const {
+    return ArchivePasswordProbe::firstOpeningPassword(fileURL, candidates, token);
 }

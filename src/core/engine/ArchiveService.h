@@ -4,6 +4,7 @@
 #include "core/engine/ExtractionOptions.h"
 #include "core/engine/ExtractionPasswords.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/WorkbenchEngine.h"
 #include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/compress/SplitCompressionResult.h"
 #include "core/engine/extract/ArchiveExtractor.h"
@@ -17,8 +18,9 @@
 
 // The front door of the archive engine: extraction of a list of archives and compression. It holds
 // its extractors and its compressor and no other state, so calls may overlap. Every operation is a
-// blocking call for a worker thread.
-class ArchiveService {
+// blocking call for a worker thread. It is the main window's engine itself: a page's call reaches it with
+// no adapter between.
+class ArchiveService : public WorkbenchEngine {
 public:
     using Extractors = std::vector<std::shared_ptr<ArchiveExtractor>>;
 
@@ -49,7 +51,7 @@ public:
     // As above, each archive with its own password.
     OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
                              const ExtractionPasswords& passwords, const ExtractionOptions& options,
-                             int threadCount, const CancellationToken& token) const;
+                             int threadCount, const CancellationToken& token) const override;
 
     // Compresses files and folders, in order, into the one archive destinationURL, creating its folder,
     // or into the next free name beside it when that is taken; returns the archive's path. An empty list
@@ -57,14 +59,19 @@ public:
     QString compressSingle(const QStringList& files, const QString& destinationURL, CompressionFormat format,
                            CompressionLevel level, const std::optional<QString>& password, int threadCount,
                            bool excludeHiddenFiles, const ProgressHandler& progressHandler,
-                           const CancellationToken& token) const;
+                           const CancellationToken& token) const override;
 
     // Writes a ZIP or 7Z archive, whole or in volumes, into the request's folder under the cleaned base
     // name (see CompressionService::compressSplit). A compressor that cannot write volumes refuses with
     // SplitCompressionError::unsupportedFormat.
     SplitCompressionResult compressSplit(const SplitCompressionRequest& request,
                                          const ProgressHandler& progressHandler,
-                                         const CancellationToken& token) const;
+                                         const CancellationToken& token) const override;
+
+    // Asked of the installed programs through ArchivePasswordProbe.
+    bool isEncrypted(const QString& fileURL, const CancellationToken& token) const override;
+    std::optional<QString> firstOpeningPassword(const QString& fileURL, const QStringList& candidates,
+                                                const CancellationToken& token) const override;
 
 private:
     // The archives (with the other volumes of their sets) that a finished extraction moves to the

@@ -29,9 +29,9 @@ private:
         explicit StillServices(QString previews) : m_previews(std::move(previews)) {}
         QList<ArchivePreviewEntry> previewEntries(const QString&, const std::optional<QString>&,
                                                   const CancellationToken&) override;
-        bool isEncrypted(const QString&, const CancellationToken&) override { return false; }
+        bool isEncrypted(const QString&, const CancellationToken&) const override { return false; }
         std::optional<QString> firstOpeningPassword(const QString&, const QStringList&,
-                                                    const CancellationToken&) override {
+                                                    const CancellationToken&) const override {
             return std::nullopt;
         }
         ArchivePasswordProbe::EntryTest testFirstEncryptedEntry(const QString&, const QString&,

@@ -30,14 +30,13 @@ ArchiveTask task(const QString& name, const QString& path, ArchiveActivityKind k
 }  // namespace
 
 ScreenshotScene::ScreenshotScene()
-    : m_archiveService(ArchiveService::standardExtractors(), std::make_shared<CompressionService>()),
-      m_engine(m_archiveService) {
+    : m_archiveService(ArchiveService::standardExtractors(), std::make_shared<CompressionService>()) {
     const QString defaults = m_root.filePath(QStringLiteral("defaults"));
     m_settingsStore = std::make_unique<SettingsStore>(DefaultsStore(defaults), QStringList());
     m_passwordBookStore = std::make_unique<ArchivePasswordBookStore>(DefaultsStore(defaults),
                                                                      [this] { return m_passwordBookNow; });
     m_workbenchStore = std::make_unique<WorkbenchStore>(DefaultsStore(defaults), sceneNow);
-    m_models = std::make_unique<WorkbenchModels>(m_engine, *m_settingsStore, *m_passwordBookStore,
+    m_models = std::make_unique<WorkbenchModels>(m_archiveService, *m_settingsStore, *m_passwordBookStore,
                                                  *m_workbenchStore, m_platform);
     // First: a scanned set becomes the extract page's selection, which the samples then replace.
     fillSplitPages();

@@ -4,7 +4,6 @@
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "core/state/WorkbenchStore.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "viewmodels/WorkbenchModels.h"
 #include "viewmodels/WorkbenchPlatform.h"
 
@@ -59,7 +58,6 @@ private:
     std::unique_ptr<ArchivePasswordBookStore> m_passwordBookStore;
     std::unique_ptr<WorkbenchStore> m_workbenchStore;
     ArchiveService m_archiveService;
-    ArchiveServiceWorkbenchEngine m_engine;
     StillPlatform m_platform;
     std::unique_ptr<WorkbenchModels> m_models;
 };

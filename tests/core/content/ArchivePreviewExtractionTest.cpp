@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "core/content/PreviewToolRuns.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "support/FakePrograms.h"
@@ -30,7 +31,7 @@ protected:
     QString previewsFolder() const { return m_tree.path("tmp/velmora-%1/velmoraPreviews").arg(::getuid()); }
 };
 
-TEST(ArchivePreviewService, SafeRelativePaths) {
+TEST(PreviewToolRuns, SafeRelativePaths) {
     const QList<std::pair<QString, QString>> accepted{
         {"docs\\readme.txt", "docs/readme.txt"},
         {"a//b.txt", "a/b.txt"},
@@ -39,14 +40,14 @@ TEST(ArchivePreviewService, SafeRelativePaths) {
         {"a../b/", "a../b"},
         {"-x.txt", "-x.txt"},
     };
-    for (const auto& [path, safe] : accepted) EXPECT_EQ(ArchivePreviewService::safeRelativePath(path), safe);
+    for (const auto& [path, safe] : accepted) EXPECT_EQ(PreviewToolRuns::safeRelativePath(path), safe);
 
     const QStringList refused{
         "../x",        "a/../../b", "a/..", "..\\x", "/etc/hosts", "\\etc\\hosts",
         "~/notes.txt", "~",         "",     "/",     "//",         QString::fromUtf16(u"a\0b", 3)};
     for (const QString& path : refused) {
         try {
-            ArchivePreviewService::safeRelativePath(path);
+            PreviewToolRuns::safeRelativePath(path);
             ADD_FAILURE() << "accepted " << path.toStdString();
         } catch (const ArchiveError& error) {
             EXPECT_EQ(error, ArchiveError::extractFailed("压缩包内路径不安全，无法预览：" + path));

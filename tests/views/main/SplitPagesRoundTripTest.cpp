@@ -2,7 +2,6 @@
 #include "core/engine/compress/CompressionService.h"
 #include "platform/ByteCountFormatter.h"
 #include "support/TempTree.h"
-#include "viewmodels/ArchiveServiceWorkbenchEngine.h"
 #include "views/kit/PathRow.h"
 #include "views/main/PageFixture.h"
 #include "views/main/SplitArchivePartRow.h"
@@ -30,10 +29,9 @@ namespace {
 // Both pages driven through their widgets, with the installed 7-Zip doing the work.
 class SplitPagesRoundTripTest : public PageFixture {
 protected:
-    WorkbenchEngine& modelEngine() override { return realEngine; }
+    WorkbenchEngine& modelEngine() override { return service; }
 
     ArchiveService service{ArchiveService::standardExtractors(), std::make_shared<CompressionService>()};
-    ArchiveServiceWorkbenchEngine realEngine{service};
 };
 
 TEST_F(SplitPagesRoundTripTest, folderSplitIntoMegabyteVolumesExtractsByteEqual) {

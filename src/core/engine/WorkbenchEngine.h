@@ -3,13 +3,13 @@
 #include "core/base/CancellationToken.h"
 #include "core/base/CompressionFormat.h"
 #include "core/base/CompressionLevel.h"
+#include "core/engine/ExtractionOptions.h"
 #include "core/engine/ExtractionPasswords.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/PasswordProbing.h"
 #include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/compress/SplitCompressionRequest.h"
 #include "core/engine/compress/SplitCompressionResult.h"
-#include "core/state/AppSettings.h"
-#include "viewmodels/PasswordProbing.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +35,8 @@ struct SourceCompression {
 
 // The archive operations the main window and outside requests start. Blocking calls for a worker
 // thread; each throws the engine's typed errors, and CancellationError once the token is cancelled.
-// The application wires the archive service in (ArchiveServiceWorkbenchEngine); tests put a scripted
-// engine in its place.
+// ArchiveService implements them itself, so a page's call lands in the code doing the work; view model
+// tests put a scripted engine in its place.
 class WorkbenchEngine : public PasswordProbing {
 public:
     virtual ~WorkbenchEngine() = default;
@@ -45,22 +45,22 @@ public:
     // its only source less the last extension, or "Archive", has compressSingle write it, and trashes
     // the sources after the last one. The archives in order, and the sources that stayed.
     OperationOutputs compressSources(const SourceCompression& run, const ProgressHandler& progressHandler,
-                                     const CancellationToken& token);
+                                     const CancellationToken& token) const;
 
-    // One output location per archive, in the order of fileURLs, and the archives that stayed when
+    // One output location per archive, in the order of filePaths, and the archives that stayed when
     // they were to go to the trash. Each archive is extracted with its own password.
-    virtual OperationOutputs extract(const QStringList& fileURLs, const QString& destinationRootURL,
-                                     const ExtractionPasswords& passwords, const AppSettings& settings,
-                                     int threadCount, const CancellationToken& token) = 0;
+    virtual OperationOutputs extract(const QStringList& filePaths, const QString& destinationRoot,
+                                     const ExtractionPasswords& passwords, const ExtractionOptions& options,
+                                     int threadCount, const CancellationToken& token) const = 0;
 
-    // The archive written: destinationURL, or the next free name beside it.
-    virtual QString compressSingle(const QStringList& files, const QString& destinationURL,
+    // The archive written: destination, or the next free name beside it.
+    virtual QString compressSingle(const QStringList& files, const QString& destination,
                                    CompressionFormat format, CompressionLevel level,
                                    const std::optional<QString>& password, int threadCount,
                                    bool excludeHiddenFiles, const ProgressHandler& progressHandler,
-                                   const CancellationToken& token) = 0;
+                                   const CancellationToken& token) const = 0;
 
     virtual SplitCompressionResult compressSplit(const SplitCompressionRequest& request,
                                                  const ProgressHandler& progressHandler,
-                                                 const CancellationToken& token) = 0;
+                                                 const CancellationToken& token) const = 0;
 };

@@ -1,4 +1,4 @@
-#include "viewmodels/WorkbenchEngine.h"
+#include "core/engine/WorkbenchEngine.h"
 
 #include "core/base/FileNameHelper.h"
 #include "core/engine/driver/ArchiveError.h"
@@ -10,8 +10,8 @@ namespace {
 
 // The name less its last extension; a folder named old.backup gives old, a name without a dot (or
 // with only leading ones, as ".env" and "..x") stays whole.
-QString nameWithoutLastExtension(const QString& url) {
-    const QString name = FileNameHelper::lastPathComponent(url);
+QString nameWithoutLastExtension(const QString& path) {
+    const QString name = FileNameHelper::lastPathComponent(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool onlyLeadingDots = name.left(dot).count(QLatin1Char('.')) == dot;
     return dot > 0 && !onlyLeadingDots ? name.left(dot) : name;
@@ -21,7 +21,7 @@ QString nameWithoutLastExtension(const QString& url) {
 
 OperationOutputs WorkbenchEngine::compressSources(const SourceCompression& run,
                                                   const ProgressHandler& progressHandler,
-                                                  const CancellationToken& token) {
+                                                  const CancellationToken& token) const {
     const QStringList& sources = run.sources;
     if (sources.isEmpty()) throw ArchiveError::noInputFiles();
 
