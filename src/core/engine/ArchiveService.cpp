@@ -163,12 +163,12 @@ SplitCompressionResult ArchiveService::compressSplit(const SplitCompressionReque
     return m_compressor->compressSplit(request, progressHandler, token);
 }
 
-bool ArchiveService::isEncrypted(const QString& fileURL, const CancellationToken& token) const {
-    return ArchivePasswordProbe::isEncrypted(fileURL, token);
+bool ArchiveService::isEncrypted(const QString& archivePath, const CancellationToken& token) const {
+    return ArchivePasswordProbe::isEncrypted(archivePath, token);
 }
 
-std::optional<QString> ArchiveService::firstOpeningPassword(const QString& fileURL,
+std::optional<QString> ArchiveService::firstOpeningPassword(const QString& archivePath,
                                                             const QStringList& candidates,
                                                             const CancellationToken& token) const {
-    return ArchivePasswordProbe::firstOpeningPassword(fileURL, candidates, token);
+    return ArchivePasswordProbe::firstOpeningPassword(archivePath, candidates, token);
 }

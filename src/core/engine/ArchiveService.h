@@ -69,8 +69,8 @@ public:
                                          const CancellationToken& token) const override;
 
     // Asked of the installed programs through ArchivePasswordProbe.
-    bool isEncrypted(const QString& fileURL, const CancellationToken& token) const override;
-    std::optional<QString> firstOpeningPassword(const QString& fileURL, const QStringList& candidates,
+    bool isEncrypted(const QString& archivePath, const CancellationToken& token) const override;
+    std::optional<QString> firstOpeningPassword(const QString& archivePath, const QStringList& candidates,
                                                 const CancellationToken& token) const override;
 
 private:
