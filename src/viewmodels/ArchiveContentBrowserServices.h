@@ -5,7 +5,8 @@
 class ArchivePreviewService;
 class ArchiveService;
 
-// The browser's archive work done by the application's content service and archive service.
+// The browser's archive work, each call going straight to the content service or the archive service
+// that does it.
 class ArchiveContentBrowserServices : public ArchiveBrowserServices {
 public:
     ArchiveContentBrowserServices(const ArchivePreviewService& previewService,
