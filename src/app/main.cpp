@@ -7,12 +7,12 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/TrayDropMonitor.h"
-#include "platform/ToolText.h"
 #include "core/content/EditWorkFolder.h"
 #include "platform/DefaultsStore.h"
 #include "platform/LoginItemService.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/SystemIntegrationService.h"
+#include "platform/ToolText.h"
 #include "platform/VelmoraError.h"
 #include "platform/WorkJournal.h"
 #include "views/kit/Icons.h"
@@ -70,6 +70,49 @@ int uninstallDesktop(int argc, char* argv[]) {
     return failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
+// The application's names, icon and look. Closing windows never ends velmora; only the tray's quit does.
+void setUpApplication(QApplication& application) {
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setOrganizationDomain(QStringLiteral("velmora.com"));
+    QApplication::setDesktopFileName(QStringLiteral("com.velmora.pro"));
+    QApplication::setWindowIcon(Icons::applicationIcon());
+    Theme::apply(application);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// No other velmora of this user runs: what earlier runs left behind is nobody's work now.
+void removeLeftovers() {
+    WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
+    DefaultsStore().removeStaleTemporaries();
+    PrivateTempDirectory::recordFoldersInJournal();
+}
+
+// The drag watcher, and the default handler and file-manager entries applied again off the GUI thread;
+// the service serialises its mimeapps.list edits with the settings page's.
+AppCoordinator::LaunchHooks launchHooks(TrayDropMonitor& dropMonitor) {
+    AppCoordinator::LaunchHooks hooks;
+    hooks.startDragWatcher = [&dropMonitor] { dropMonitor.startTrayDropMonitor(); };
+    hooks.refreshSystemIntegration = [](const AppSettings& settings) {
+        QThreadPool::globalInstance()->start([settings] {
+            SystemIntegrationService().refreshIntegration(settings.setAsDefaultExtractor,
+                                                          settings.contextMenuEnabled);
+        });
+    };
+    return hooks;
+}
+
+// What stops velmora before it can start: a private temporary folder or a runtime folder it cannot use.
+std::optional<QString> startupProblem() {
+    if (const std::optional<PrivateTempDirectory::Problem> problem = PrivateTempDirectory::problem()) {
+        return QStringLiteral(u"无法使用临时文件夹 ") + problem->folder + QStringLiteral(u"（") +
+               problem->reason + QStringLiteral(u"），velmora 无法启动。");
+    }
+    if (!SingleInstance::standardRuntimeDirectory())
+        return QStringLiteral(
+            u"找不到只属于当前用户的运行目录（XDG_RUNTIME_DIR 或临时文件夹），velmora 无法启动。");
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,34 +123,21 @@ int main(int argc, char* argv[]) {
         std::fputs(LaunchRequest::usage().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (const std::optional<QString> problem = request.problem()) {
+    std::optional<QString> problem = request.problem();
+    if (!problem) problem = startupProblem();
+    if (problem) {
         printError(*problem);
         return 1;
     }
-
-    if (const std::optional<PrivateTempDirectory::Problem> problem = PrivateTempDirectory::problem()) {
-        printError(QStringLiteral(u"无法使用临时文件夹 ") + problem->folder + QStringLiteral(u"（") +
-                   problem->reason + QStringLiteral(u"），velmora 无法启动。"));
-        return 1;
-    }
     // Settle who is primary before any GUI starts, so a forwarding launch ends quickly.
-    const std::optional<QString> runtimeDirectory = SingleInstance::standardRuntimeDirectory();
-    if (!runtimeDirectory) {
-        printError(QStringLiteral(
-            u"找不到只属于当前用户的运行目录（XDG_RUNTIME_DIR 或临时文件夹），velmora 无法启动。"));
-        return 1;
-    }
-    SingleInstance instance(*runtimeDirectory);
+    SingleInstance instance(*SingleInstance::standardRuntimeDirectory());
     if (request.backgroundLogin && !instance.tryClaim()) return 0;
     const SingleInstance::Outcome outcome = instance.claimOrForward(request);
     if (!outcome.isPrimary) {
         if (outcome.error) printError(*outcome.error);
         return outcome.error ? 1 : 0;
     }
-    // No other velmora of this user runs: what earlier runs left behind is nobody's work now.
-    WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
-    DefaultsStore().removeStaleTemporaries();
-    PrivateTempDirectory::recordFoldersInJournal();
+    removeLeftovers();
     // Destroyed after the coordinator and the windows, whose work has ended by then.
     const auto removeRecordedFolders = qScopeGuard([] { PrivateTempDirectory::removeRecordedFolders(); });
 
@@ -117,13 +147,7 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
     TerminationSignals terminationSignals;
-    QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setOrganizationDomain(QStringLiteral("velmora.com"));
-    QApplication::setDesktopFileName(QStringLiteral("com.velmora.pro"));
-    QApplication::setWindowIcon(Icons::applicationIcon());
-    Theme::apply(application);
-    // Closing windows never ends velmora; only the tray's quit does.
-    QApplication::setQuitOnLastWindowClosed(false);
+    setUpApplication(application);
 
     // Listen before the windows are built, so a launch forwarded meanwhile connects at once; its
     // request waits in the socket until the event loop runs, when the coordinator exists. A signal
@@ -131,9 +155,10 @@ int main(int argc, char* argv[]) {
     AppCoordinator* coordinatorReady = nullptr;
     if (!instance.listen({
             .refusal = &RequestRouter::refusal,
-            .carryOut = [&coordinatorReady](const LaunchRequest& forwarded) {
-                RequestRouter::route(*coordinatorReady, forwarded);
-            },
+            .carryOut =
+                [&coordinatorReady](const LaunchRequest& forwarded) {
+                    RequestRouter::route(*coordinatorReady, forwarded);
+                },
             .declines = [&] { return !coordinatorReady || terminationSignals.isPending(); },
         })) {
         printError(QStringLiteral(u"无法打开 velmora 的本地通信端口：") + instance.serverName());
@@ -155,17 +180,7 @@ int main(int argc, char* argv[]) {
                      &AppCoordinator::quitRequested);
     const auto dropMonitor =
         TrayDropMonitor::forCoordinator(coordinator, DefaultsStore(), DragWatcher::forCurrentSession());
-    AppCoordinator::LaunchHooks launchHooks;
-    launchHooks.startDragWatcher = [&dropMonitor] { dropMonitor->startTrayDropMonitor(); };
-    // The default handler and the file-manager entries are applied again off the GUI thread; the
-    // service serialises its mimeapps.list edits with the settings page's.
-    launchHooks.refreshSystemIntegration = [](const AppSettings& settings) {
-        QThreadPool::globalInstance()->start([settings] {
-            SystemIntegrationService().refreshIntegration(settings.setAsDefaultExtractor,
-                                                          settings.contextMenuEnabled);
-        });
-    };
-    coordinator.setLaunchHooks(std::move(launchHooks));
+    coordinator.setLaunchHooks(launchHooks(*dropMonitor));
     coordinatorReady = &coordinator;
     if (const std::optional<QString> error = coordinator.start(request)) printError(*error);
     const int status = QApplication::exec();
