@@ -4,9 +4,9 @@
 
 #include "core/content/ArchiveListingParser.h"
 #include "core/content/ArchivePreviewService.h"
-#include "core/content/PreviewEntryRules.h"
 #include "core/content/SevenZipLineFeeds.h"
 #include "core/content/SevenZipListingReader.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "platform/ToolText.h"
 

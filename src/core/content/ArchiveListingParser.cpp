@@ -1,9 +1,9 @@
 #include "core/content/ArchiveListingParser.h"
 
-#include "core/content/ListingFields.h"
-#include "core/content/PreviewEntryRules.h"
-#include "core/content/PrintedNames.h"
 #include "core/content/SevenZipListingReader.h"
+#include "core/engine/driver/ListingFields.h"
+#include "core/engine/driver/PreviewEntryRules.h"
+#include "core/engine/driver/PrintedNames.h"
 #include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 

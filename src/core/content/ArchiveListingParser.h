@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/content/ArchivePreviewEntry.h"
-#include "core/content/PreviewListing.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
+#include "core/engine/driver/PreviewListing.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "core/content/SevenZipListingReader.h"
 
-#include "core/content/ListingFields.h"
-#include "core/content/PreviewEntryRules.h"
+#include "core/engine/driver/ListingFields.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/content/PreviewListing.h"
-#include "core/content/PrintedNames.h"
+#include "core/engine/driver/PreviewListing.h"
+#include "core/engine/driver/PrintedNames.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
 
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/LegacyNames.h"
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 
 #include <QList>
 #include <optional>
@@ -15,7 +15,5 @@ struct PreviewListing {
     std::optional<LegacyNames::Source> zipLegacySource;
 
     // How a ZIP's legacy names read: as the systems named say, else in the format's own code page.
-    LegacyNames::Source zipSource() const {
-        return zipLegacySource.value_or(LegacyNames::kZipDefault);
-    }
+    LegacyNames::Source zipSource() const { return zipLegacySource.value_or(LegacyNames::kZipDefault); }
 };
