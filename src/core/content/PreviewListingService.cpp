@@ -4,11 +4,8 @@
 #include "core/base/FileSystemError.h"
 #include "core/base/LegacyNames.h"
 #include "core/base/ZipDirectoryReading.h"
-#include "core/content/ArchiveListingParser.h"
 #include "core/content/LegacyNameRows.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/content/SevenZipLineFeeds.h"
-#include "core/content/SevenZipListingReader.h"
 #include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
@@ -17,8 +14,13 @@
 #include "core/engine/driver/PreviewListing.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/gnutar/TarListing.h"
+#include "core/engine/infozip/UnzipListing.h"
 #include "core/engine/sevenzip/CompoundTar.h"
+#include "core/engine/sevenzip/SevenZipLineFeeds.h"
+#include "core/engine/sevenzip/SevenZipListingReader.h"
 #include "core/engine/sevenzip/SevenZipTool.h"
+#include "core/engine/unrar/UnrarListing.h"
 
 namespace {
 
@@ -73,8 +75,7 @@ void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
     const std::optional<ProcessResult> result = sevenZip.listWithLineFeeds(archive, password, token);
     if (!result || result->status != 0) return;
     QHash<QString, int> paths;
-    for (const ArchivePreviewEntry& row :
-         ArchiveListingParser::parseSevenZipStructuredList(result->output).entries)
+    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(result->output).entries)
         ++paths[row.path];
     SevenZipLineFeeds::restore(entries, paths);
 }
@@ -102,7 +103,7 @@ ProcessResult sevenZipListing(const SevenZipTool& sevenZip, const QString& archi
     if (CompoundTar::isCompoundTar(archiveURL)) return result;
     const ProcessResult plain = sevenZip.listPlain(archiveURL, password, token);
     if (plain.status != 0) return plain;
-    entries = ArchiveListingParser::parseSevenZipPlainList(plain.output, plain.outputBytes);
+    entries = SevenZipPlainListing::parse(plain.output, plain.outputBytes);
     LegacyNameRows::decode(entries, legacySource(kind));
     return plain;
 }
@@ -111,7 +112,7 @@ ProcessResult sevenZipListing(const SevenZipTool& sevenZip, const QString& archi
 // every TAR.
 ProcessResult tarListing(const ArchiveDriver& tar, const QString& archive, const CancellationToken& token,
                          QList<ArchivePreviewEntry>& entries) {
-    ArchiveListingParser::TarListingReader reader;
+    TarListing::Reader reader;
     const ProcessResult result =
         tar.list(archive, std::nullopt, token, [&reader](const QString& piece) { reader.read(piece); });
     if (result.status != 0) return result;
@@ -132,9 +133,9 @@ ProcessResult programListing(const ArchiveDriver& driver, const QString& archive
     const ProcessResult result = driver.list(archiveURL, password, token, {});
     if (driver.classify(result, {archiveURL}) == ToolOutcome::failed) return result;
     if (driver.program() == ToolProgram::unrar) {
-        entries = ArchiveListingParser::parseRarTechnicalList(result.output);
+        entries = UnrarListing::rows(result.output);
     } else {
-        entries = ArchiveListingParser::parseZipList(result.output, result.outputBytes);
+        entries = UnzipListing::parse(result.output, result.outputBytes);
         LegacyNameRows::decode(entries, directory.legacyNameSource());
     }
     return result;

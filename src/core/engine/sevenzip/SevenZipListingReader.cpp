@@ -1,9 +1,16 @@
-#include "core/content/SevenZipListingReader.h"
+#include "core/engine/sevenzip/SevenZipListingReader.h"
 
 #include "core/engine/driver/ListingFields.h"
 #include "core/engine/driver/PreviewEntryRules.h"
 
+#include <algorithm>
 #include <utility>
+
+PreviewListing SevenZipListingReader::parse(QStringView output, QByteArrayView printed) {
+    SevenZipListingReader reader;
+    reader.read(output);
+    return reader.finish(output, printed);
+}
 
 PreviewListing SevenZipListingReader::finish(QStringView output, QByteArrayView printed) {
     if (m_reader.readLength() != output.size()) {
@@ -79,3 +86,74 @@ void SevenZipListingReader::Rows::finishBlock() {
     m_printedNames.note(row, *block.pathPlace);
     if (block.hostSource) m_hostSources.append({row, *block.hostSource});
 }
+
+namespace SevenZipPlainListing {
+
+namespace {
+
+const QChar kHyphen = QLatin1Char('-');
+const QChar kBlank = QLatin1Char(' ');
+
+// Where the columns of 7-Zip's plain listing start and end, from its dashed line.
+struct Column {
+    qsizetype start = 0;
+    qsizetype end = 0;
+
+    QStringView in(QStringView row) const {
+        if (start >= row.size()) return {};
+        return row.sliced(start, std::min(end, row.size()) - start);
+    }
+};
+
+// The plain listing's five columns: date and time, attributes, size, packed size, name.
+constexpr qsizetype kPlainListingColumns = 5;
+
+// The dashes under the column heading, and the same line again after the last row. The "--" above
+// the archive's own properties has a single run and is not one of them.
+QList<Column> columnRule(QStringView line) {
+    QList<Column> columns;
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        if (line[index] == kBlank) continue;
+        if (line[index] != kHyphen) return {};
+        if (index == 0 || line[index - 1] != kHyphen) columns.append({index, index});
+        columns.last().end = index + 1;
+    }
+    if (columns.size() != kPlainListingColumns || columns.first().start != 0) return {};
+    return columns;
+}
+
+ArchivePreviewEntry plainListingRow(QStringView row, const QList<Column>& columns) {
+    const QStringView name = row.sliced(std::min(columns.last().start, row.size()));
+    const bool isFolder = columns[1].in(row).trimmed().startsWith(QLatin1Char('D'));
+    return PreviewEntryRules::listedEntry(isFolder ? ListingFields::asFolderPath(name) : name.toString(),
+                                          ListingFields::decimal(columns[2].in(row).trimmed()),
+                                          columns[0].in(row).trimmed().toString());
+}
+
+}  // namespace
+
+QList<ArchivePreviewEntry> parse(QStringView output, QByteArrayView printedBytes) {
+    QList<ArchivePreviewEntry> entries;
+    PrintedNames printed;
+    QList<Column> columns;
+    bool finished = false;
+    ListingFields::forEachLine(output, [&](QStringView rawLine, qsizetype lineIndex) {
+        const QStringView line = rawLine.endsWith(QLatin1Char('\r')) ? rawLine.chopped(1) : rawLine;
+        if (finished) return;
+        if (QList<Column> rule = columnRule(line); !rule.isEmpty()) {
+            finished = !columns.isEmpty();
+            columns = std::move(rule);
+            return;
+        }
+        if (columns.isEmpty() || line.trimmed().isEmpty()) return;
+        ArchivePreviewEntry row = plainListingRow(line, columns);
+        if (row.path.isEmpty()) return;
+        printed.noteIfLegacy(entries.size(), lineIndex, rawLine,
+                             line.sliced(std::min(columns.last().start, line.size())));
+        entries.append(std::move(row));
+    });
+    printed.apply(entries, printedBytes);
+    return entries;
+}
+
+}  // namespace SevenZipPlainListing

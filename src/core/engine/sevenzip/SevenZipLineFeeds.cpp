@@ -1,4 +1,4 @@
-#include "core/content/SevenZipLineFeeds.h"
+#include "core/engine/sevenzip/SevenZipLineFeeds.h"
 
 #include "core/engine/driver/PreviewEntryRules.h"
 
