@@ -8,6 +8,7 @@
 #include "core/content/PreviewToolRuns.h"
 #include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/PreviewEntryRules.h"
