@@ -11,7 +11,8 @@ struct PreviewListing {
     QList<ArchivePreviewEntry> entries;
     bool isEncrypted = false;
     // The convention of the ZIP entries with a legacy name (a toolPath), from the systems they were
-    // made on; nothing when there is none or the reader does not name the systems.
+    // made on; nothing when there is none or the reader does not name the systems. A driver's listing
+    // (ArchiveDriver::readListing) gives it whenever its reader names them, the default included.
     std::optional<LegacyNames::Source> zipLegacySource;
 
     // How a ZIP's legacy names read: as the systems named say, else in the format's own code page.

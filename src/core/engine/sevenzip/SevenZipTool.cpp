@@ -299,6 +299,36 @@ ProcessResult SevenZipTool::withLinkCheckRetry(
     return runWith(true);
 }
 
+namespace {
+
+// 7-Zip prints a line feed in a name as "_": its listing of the entries that hold one tells which rows do.
+void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
+                      const std::optional<QString>& password, const CancellationToken& token,
+                      QList<ArchivePreviewEntry>& entries) {
+    if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
+    const std::optional<ProcessResult> result = sevenZip.listWithLineFeeds(archive, password, token);
+    if (!result || result->status != 0) return;
+    QHash<QString, int> paths;
+    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(result->output).entries)
+        ++paths[row.path];
+    SevenZipLineFeeds::restore(entries, paths);
+}
+
+// The technical listing's rows, for the browser. 7-Zip names the systems of ZIP entries: without a
+// legacy name among them, the format's own code page stands.
+PreviewListing technicalRows(const SevenZipTool& sevenZip, PreviewListing rows, const QString& archive,
+                             const std::optional<QString>& password, const CancellationToken& token) {
+    rows.zipLegacySource = rows.zipSource();
+    if (rows.isEncrypted && !ArchiveTools::givenPassword(password) &&
+        !PreviewEntryRules::containsMojibakePath(rows.entries))
+        throw ArchiveError::wrongPassword();
+    if (!CompoundTar::isCompoundTar(archive))
+        restoreLineFeeds(sevenZip, archive, password, token, rows.entries);
+    return rows;
+}
+
+}  // namespace
+
 ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
                                                  const std::optional<QString>& password,
                                                  const CancellationToken& token) const {
@@ -306,15 +336,9 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
     SevenZipListingReader reader;
     const ProcessResult result =
         list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
-    if (result.status == 0) {
-        PreviewListing rows = reader.finishRead(result.outputBytes);
-        rows.zipLegacySource = rows.zipSource();
-        if (rows.isEncrypted && !ArchiveTools::givenPassword(password) &&
-            !PreviewEntryRules::containsMojibakePath(rows.entries))
-            throw ArchiveError::wrongPassword();
-        if (!CompoundTar::isCompoundTar(archive)) restoreLineFeeds(archive, password, token, rows.entries);
-        return {result, std::move(rows)};
-    }
+    if (result.status == 0)
+        return {result,
+                technicalRows(*this, reader.finishRead(result.outputBytes), archive, password, token)};
     const ArchiveError error = ToolFailure::mapExternalError(
         result, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
@@ -325,16 +349,4 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
     rows.entries = SevenZipPlainListing::parse(plain.output, plain.outputBytes);
     rows.zipLegacySource = LegacyNames::kZipDefault;
     return {plain, std::move(rows)};
-}
-
-void SevenZipTool::restoreLineFeeds(const QString& archive, const std::optional<QString>& password,
-                                    const CancellationToken& token,
-                                    QList<ArchivePreviewEntry>& entries) const {
-    if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
-    const std::optional<ProcessResult> result = listWithLineFeeds(archive, password, token);
-    if (!result || result->status != 0) return;
-    QHash<QString, int> paths;
-    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(result->output).entries)
-        ++paths[row.path];
-    SevenZipLineFeeds::restore(entries, paths);
 }

@@ -123,9 +123,6 @@ private:
         const std::optional<QString>& password = std::nullopt,
         const ProcessRunner::OutputHandler& handler = {},
         ProcessRunner::HandlerReads handlerReads = ProcessRunner::HandlerReads::bothStreams) const;
-    // Gives the rows with a line feed in their name, which the listing printed as "_", their line feed.
-    void restoreLineFeeds(const QString& archive, const std::optional<QString>& password,
-                          const CancellationToken& token, QList<ArchivePreviewEntry>& entries) const;
     // x of an archive that is not a compressed TAR.
     ProcessResult extractWhole(const QString& archive, const QString& destination, int threadCount,
                                const std::optional<QString>& password, const CancellationToken& token) const;
