@@ -16,10 +16,10 @@
 
 #include "BenchSupport.h"
 #include "core/content/ArchivePreviewService.h"
-#include "core/content/PreviewEntryRules.h"
 #include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/gnutar/TarArguments.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
 #include "core/state/ArchivePasswordBookStore.h"

@@ -2,12 +2,14 @@
 // parser; the rows then pass through the rules that follow a listing: 7-Zip's line feeds given back
 // (its listing of the entries with one taken to be the same), its links' check.
 
-#include "core/content/ArchiveListingParser.h"
-#include "core/content/PreviewEntryRules.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/content/SevenZipLineFeeds.h"
-#include "core/content/SevenZipListingReader.h"
+#include "core/engine/driver/PreviewEntryRules.h"
+#include "core/engine/gnutar/TarListing.h"
+#include "core/engine/infozip/UnzipListing.h"
+#include "core/engine/sevenzip/SevenZipLineFeeds.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipListingReader.h"
+#include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 
 #include <QString>
@@ -61,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString output = QString::fromUtf8(bytes);
     // The runner hands the printed bytes along only when they were not all UTF-8.
     const QByteArrayView printed = ToolText::isValidUtf8(bytes) ? QByteArrayView() : bytes;
-    const PreviewListing sevenZipListing = ArchiveListingParser::parseSevenZipStructuredList(output, printed);
+    const PreviewListing sevenZipListing = SevenZipListingReader::parse(output, printed);
     readInPieces(output, printed, sevenZipListing);
     useRows(sevenZipListing.entries);
     restoreLineFeeds(sevenZipListing.entries, sevenZipListing);
     SevenZipLinkChains::staysInside(SevenZipLinkChains::parseListing(output));
-    useRows(ArchiveListingParser::parseSevenZipPlainList(output, printed));
-    useRows(ArchiveListingParser::parseZipList(output, printed));
-    useRows(ArchiveListingParser::parseRarTechnicalList(output));
-    useRows(ArchiveListingParser::parseTarList(output));
+    useRows(SevenZipPlainListing::parse(output, printed));
+    useRows(UnzipListing::parse(output, printed));
+    useRows(UnrarListing::rows(output));
+    useRows(TarListing::parse(output));
     return 0;
 }

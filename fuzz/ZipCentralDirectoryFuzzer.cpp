@@ -3,9 +3,9 @@
 
 #include "core/base/FileSystemError.h"
 #include "core/base/ZipCentralDirectory.h"
-#include "core/content/PreviewEntryRules.h"
 #include "core/content/PreviewToolRuns.h"
 #include "core/content/ZipDirectoryListing.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include <QString>
 

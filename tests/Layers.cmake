@@ -4,8 +4,9 @@
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
 # programs ← extract and compress: run names no program; a program's room uses no other program's
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
-# operation; the driver uses neither the program set nor an operation, the program set no operation,
-# and extraction does not use compression.
+# operation; the driver uses neither the program set nor an operation, and of the programs' rooms only
+# their words (which the failure rules still read): a listing's rows and readers stay below the
+# programs; the program set uses no operation, and extraction does not use compression.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -30,7 +31,9 @@ set(forbidden_src/core/state "core/(engine|split|content)")
 set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
 set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/driver "core/engine/(programs|extract|compress)")
+set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
+set(allowed_src/core/engine/driver "core/engine/sevenzip/SevenZipWords.h;core/engine/unrar/UnrarWords.h"
+    "core/engine/infozip/InfoZipWords.h;core/engine/gnutar/TarWords.h")
 set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")
@@ -74,7 +77,7 @@ foreach(folder src/platform src/core src/viewmodels src/views src/app src/tools 
         src/core/engine/driver src/core/engine/sevenzip src/core/engine/unrar src/core/engine/infozip
         src/core/engine/gnutar src/core/engine/programs src/core/engine/extract velmoraFinderSync)
     sources_in(${folder} files)
-    set(allowed "")
+    set(allowed "${allowed_${folder}}")
     if(folder STREQUAL "velmoraFinderSync")
         # The table of kinds and the keeping of a name's bytes (QtCore alone), compiled in.
         set(allowed "platform/ArchiveKindTable.h;platform/ToolText.h")

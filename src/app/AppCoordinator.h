@@ -2,9 +2,9 @@
 
 #include "app/LaunchRequest.h"
 #include "app/PreviewWindowOpener.h"
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/state/ArchiveActivityKind.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"

@@ -2,10 +2,10 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchiveIdentity.h"
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ExtractionPasswords.h"
 #include "core/engine/OperationOutputs.h"
 #include "core/engine/PasswordProbing.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/state/AppSettings.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchiveIdentity.h"
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/ExtractionPasswords.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "viewmodels/ArchiveEntryOutline.h"
 #include "viewmodels/ArchiveWorkQueue.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/content/PreviewEditService.h"
 #include "core/content/PreviewExtractionService.h"
 #include "core/content/PreviewListingService.h"
 #include "core/engine/OperationOutputs.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/programs/ArchivePrograms.h"
 
 #include <QList>

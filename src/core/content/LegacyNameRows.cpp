@@ -1,7 +1,7 @@
 #include "core/content/LegacyNameRows.h"
 
+#include "core/engine/driver/PreviewEntryRules.h"
 #include "platform/ToolText.h"
-#include "core/content/PreviewEntryRules.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/LegacyNames.h"
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 
 #include <QByteArray>
 #include <QHash>

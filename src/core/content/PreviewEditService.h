@@ -2,7 +2,7 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchiveIdentity.h"
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/sevenzip/SevenZipTool.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/engine/OperationOutputs.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/extract/ExtractionStaging.h"
 #include "core/engine/programs/ArchivePrograms.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/programs/ToolFallback.h"
 

@@ -1,10 +1,10 @@
 #include "core/content/ZipDirectoryListing.h"
 
 #include "core/base/LegacyNames.h"
-#include "platform/ToolText.h"
 #include "core/base/ZipCentralDirectory.h"
 #include "core/content/LegacyNameRows.h"
-#include "core/content/PreviewEntryRules.h"
+#include "core/engine/driver/PreviewEntryRules.h"
+#include "platform/ToolText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/ZipCentralDirectory.h"
-#include "core/content/PreviewListing.h"
+#include "core/engine/driver/PreviewListing.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "BrowserScreenshotScene.h"
 
 #include "PopupComposer.h"
-#include "core/content/PreviewEntryRules.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 #include "platform/ByteCountFormatter.h"
 #include "viewmodels/ArchivePreviewWindowModel.h"
 #include "views/browser/ArchiveBrowserWindowPlatform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 
 #include <QIcon>
 

@@ -1,7 +1,8 @@
 #include "ContentFixture.h"
-#include "core/content/ArchiveListingParser.h"
-#include "core/content/SevenZipListingReader.h"
+#include "core/engine/gnutar/TarListing.h"
+#include "core/engine/infozip/UnzipListing.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
+#include "core/engine/sevenzip/SevenZipListingReader.h"
 #include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 #include "support/LegacyArchives.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-using namespace ArchiveListingParser;
-
 // Blocks a real 7-Zip does not print (the recorded listings below are what it does): keys missing,
 // values that are not numbers, a folder named by a trailing slash alone, a path of blanks (a name too).
 const QString kSevenZipTechnical = QStringLiteral(
@@ -31,7 +30,7 @@ const QString kSevenZipTechnical = QStringLiteral(
     "Path = last.txt\nSize = +7\n");
 
 TEST(ArchiveListingParser, SevenZipTechnicalListingOfOddBlocks) {
-    const PreviewListing listing = parseSevenZipStructuredList(kSevenZipTechnical);
+    const PreviewListing listing = SevenZipListingReader::parse(kSevenZipTechnical);
     EXPECT_EQ(paths(listing.entries), QStringList({"docs/r.txt", "bare/", "slashed/", "   ", "last.txt"}));
     EXPECT_TRUE(listing.isEncrypted);
     EXPECT_EQ(listing.entries[1].byteSize, 0) << "a size that is not a number";
@@ -51,7 +50,7 @@ TEST(ArchiveListingParser, SevenZipFolderAttributes) {
     QString listing = "----------\n";
     for (const auto& [attributes, isFolder] : cases)
         listing += "Path = e\nAttributes = " + attributes + "\n\n";
-    const QList<ArchivePreviewEntry> rows = parseSevenZipStructuredList(listing).entries;
+    const QList<ArchivePreviewEntry> rows = SevenZipListingReader::parse(listing).entries;
     ASSERT_EQ(rows.size(), cases.size());
     for (qsizetype row = 0; row < rows.size(); ++row)
         EXPECT_EQ(rows[row].path, cases[row].second ? "e/" : "e") << cases[row].first.toStdString();
@@ -64,7 +63,7 @@ TEST(ArchiveListingParser, RecordedSevenZipTechnicalListings) {
     for (const auto& [file, encrypted] : cases) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray printed = RecordedListings::recorded(file);
-        const PreviewListing listing = parseSevenZipStructuredList(ToolText::decode(printed), printed);
+        const PreviewListing listing = SevenZipListingReader::parse(ToolText::decode(printed), printed);
         ASSERT_EQ(paths(listing.entries), QStringList({"docs/", "docs/readme.txt", "link", "secret.txt"}));
         EXPECT_EQ(listing.isEncrypted, encrypted);
         EXPECT_EQ(listing.entries[0].kindDescription, "文件夹");
@@ -93,8 +92,8 @@ TEST(ArchiveListingParser, InstalledToolsPrintTheRecordedShape) {
         EXPECT_EQ(RecordedListings::keyBlocks(printed), RecordedListings::keyBlocks(recorded));
         const auto rows = [&](const QByteArray& listing) {
             const QString text = ToolText::decode(listing);
-            return file.startsWith("unrar") ? parseRarTechnicalList(text)
-                                            : parseSevenZipStructuredList(text, listing).entries;
+            return file.startsWith("unrar") ? UnrarListing::rows(text)
+                                            : SevenZipListingReader::parse(text, listing).entries;
         };
         EXPECT_EQ(rows(printed), rows(recorded));
     }
@@ -121,7 +120,7 @@ QByteArray legacyTechnicalListing() {
 
 TEST(ArchiveListingParser, SevenZipTechnicalListingKeepsPrintedLegacyNames) {
     const QByteArray printed = legacyTechnicalListing();
-    const PreviewListing listing = parseSevenZipStructuredList(ToolText::decode(printed), printed);
+    const PreviewListing listing = SevenZipListingReader::parse(ToolText::decode(printed), printed);
     ASSERT_EQ(listing.entries.size(), 4);
     EXPECT_EQ(listing.entries[0].path, QStringLiteral(u"中文目录/"));
     EXPECT_TRUE(listing.entries[0].toolPath.isEmpty());
@@ -134,7 +133,7 @@ TEST(ArchiveListingParser, SevenZipTechnicalListingKeepsPrintedLegacyNames) {
     EXPECT_TRUE(listing.isEncrypted);
     EXPECT_EQ(listing.zipLegacySource, LegacyNames::Source::codePage437) << "DOS wins over Unix bytes";
     // Without the printed bytes the names cannot go back to the tools.
-    EXPECT_TRUE(parseSevenZipStructuredList(ToolText::decode(printed)).entries[1].toolPath.isEmpty());
+    EXPECT_TRUE(SevenZipListingReader::parse(ToolText::decode(printed)).entries[1].toolPath.isEmpty());
 }
 
 // The listing is read while the tool prints it: pieces end anywhere, inside a line or between the
@@ -143,7 +142,7 @@ TEST(ArchiveListingParser, SevenZipTechnicalListingReadInPiecesGivesTheRowsOfThe
     const QByteArray printed = legacyTechnicalListing() + RecordedListings::recorded("7zz-slt-zip.txt") +
                                kSevenZipTechnical.toUtf8();
     const QString text = ToolText::decode(printed);
-    const PreviewListing whole = parseSevenZipStructuredList(text, printed);
+    const PreviewListing whole = SevenZipListingReader::parse(text, printed);
     ASSERT_EQ(whole.entries.size(), 15) << "the later headers' own paths count too";
     const auto readInPieces = [&](const QList<qsizetype>& cuts) {
         SevenZipListingReader reader;
@@ -173,12 +172,12 @@ TEST(ArchiveListingParser, SevenZipListingReaderWithForeignPiecesReadsTheOutput)
     reader.read(QStringView(output).first(400));
     reader.read(QStringLiteral("ERROR: unexpected end\n"));
     reader.read(QStringView(output).sliced(400));
-    EXPECT_EQ(reader.finish(output, {}).entries, parseSevenZipStructuredList(output).entries);
+    EXPECT_EQ(reader.finish(output, {}).entries, SevenZipListingReader::parse(output).entries);
 }
 
 TEST(ArchiveListingParser, SevenZipTechnicalListingWithoutEntries) {
     const PreviewListing listing =
-        parseSevenZipStructuredList(QStringLiteral("Listing archive: e.7z\n\n--\nPath = e.7z\nType = 7z\n"));
+        SevenZipListingReader::parse(QStringLiteral("Listing archive: e.7z\n\n--\nPath = e.7z\nType = 7z\n"));
     EXPECT_TRUE(listing.entries.isEmpty());
     EXPECT_FALSE(listing.isEncrypted);
 }
@@ -197,7 +196,7 @@ TEST(ArchiveListingParser, SevenZipPlainListingTakesOnlyTheRowsBetweenTheRules) 
             "2026-12-09 05:09:04 ....A            3               two  blanks.txt\n"
             "                    ....A                            undated\n") +
         rule + QStringLiteral("\n2026-12-09 05:09:04                  9           13  3 files\n");
-    const QList<ArchivePreviewEntry> entries = parseSevenZipPlainList(output);
+    const QList<ArchivePreviewEntry> entries = SevenZipPlainListing::parse(output);
     EXPECT_EQ(paths(entries), QStringList({"docs/", "*.txt", "two  blanks.txt", "undated"}));
     EXPECT_EQ(entries[2].byteSize, 3);
     EXPECT_EQ(entries[2].modifiedDescription, "2026-12-09 05:09:04");
@@ -207,7 +206,7 @@ TEST(ArchiveListingParser, SevenZipPlainListingTakesOnlyTheRowsBetweenTheRules) 
 
 TEST(ArchiveListingParser, RecordedRarTechnicalListing) {
     const QList<ArchivePreviewEntry> entries =
-        parseRarTechnicalList(QString::fromUtf8(RecordedListings::recorded("unrar-lt.txt")));
+        UnrarListing::rows(QString::fromUtf8(RecordedListings::recorded("unrar-lt.txt")));
     ASSERT_EQ(paths(entries), QStringList({"docs/readme.txt", "link", "docs/", "secret.txt"}));
     EXPECT_EQ(entries[0].byteSize, 6);
     EXPECT_EQ(entries[0].modifiedDescription, "2026-12-09 05:09:04");
@@ -230,7 +229,7 @@ TEST(ArchiveListingParser, RarTechnicalListingOfAVolumeSet) {
         "        Name:  spaced \n        Type: File\n        Size: 1\n\n"
         "        Name: two\nline\nfeeds\n        Type: File\n        Size: 2\n\n"
         "        Name: docs\n        Type: Directory\n       mtime: 2026-12-09 05:09:04,050053098\n");
-    const QList<ArchivePreviewEntry> entries = parseRarTechnicalList(output);
+    const QList<ArchivePreviewEntry> entries = UnrarListing::rows(output);
     EXPECT_EQ(paths(entries), QStringList({"big: file.bin", " spaced ", "two\nline\nfeeds", "docs/"}));
     EXPECT_EQ(entries[0].byteSize, 300000);
     EXPECT_EQ(entries[0].modifiedDescription, "2026-12-09 05:09:04");
@@ -255,7 +254,7 @@ TEST(ArchiveListingParser, TarListingInCQuoting) {
         u"drwxr-xr-x 0/0              24 2026-12-10 12:23:43 \"d\"\n"
         u"-rw-r--r-- 0/0              10 2026-12-10 12:24:29 \"sp ace -> x.txt\"\n"
         u"tar: A lone zero block at 12\n");
-    const QList<ArchivePreviewEntry> rows = parseTarList(listing);
+    const QList<ArchivePreviewEntry> rows = TarListing::parse(listing);
     ASSERT_EQ(paths(rows), QStringList({"./", "./quo\"te", "sp ace -> x.txt", u"中文\\a\tb.txt"_qs,
                                         u"gb\uFFFD\uFFFD.txt"_qs, "hard", "li nk", "dev/null", "d/"}));
     EXPECT_EQ(rows[2].byteSize, 10) << "the last copy";
@@ -265,11 +264,11 @@ TEST(ArchiveListingParser, TarListingInCQuoting) {
     EXPECT_TRUE(rows[3].toolPath.isEmpty());
     EXPECT_EQ(rows[7].sizeDescription, QString()) << "a device has no size";
     // Read as tar prints it, in pieces that end anywhere, or mixed with its standard error.
-    ArchiveListingParser::TarListingReader pieces;
+    TarListing::Reader pieces;
     for (qsizetype at = 0; at < listing.size(); at += 7)
         pieces.read(QStringView(listing).sliced(at).first(std::min<qsizetype>(7, listing.size() - at)));
     EXPECT_EQ(paths(pieces.finish(listing)), paths(rows));
-    ArchiveListingParser::TarListingReader mixed;
+    TarListing::Reader mixed;
     mixed.read(u"tar: Removing lead");
     mixed.read(listing);
     EXPECT_EQ(paths(mixed.finish(listing)), paths(rows));
@@ -289,11 +288,11 @@ TEST(ArchiveListingParser, UnzipListLines) {
         {"Archive:  t.zip", std::nullopt},
     };
     for (const auto& [line, path] : cases) {
-        const std::optional<ArchivePreviewEntry> entry = parseZipListLine(line);
+        const std::optional<ArchivePreviewEntry> entry = UnzipListing::parseLine(line);
         EXPECT_EQ(entry ? std::optional<QString>(entry->path) : std::nullopt, path) << line.toStdString();
     }
     const std::optional<ArchivePreviewEntry> entry =
-        parseZipListLine(QStringLiteral("1500 03-09-2024 14:05 a.pdf"));
+        UnzipListing::parseLine(QStringLiteral("1500 03-09-2024 14:05 a.pdf"));
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->byteSize, 1500);
     EXPECT_EQ(entry->sizeDescription, "1.5 KB");
@@ -336,7 +335,7 @@ TEST(ArchiveListingParser, EntriesNamedLikeToolWordsListAsNames) {
     };
     run("7zz", QStringList{"a", "-pright", "-mhe=off", "words.7z", "LPT5"} + names);
     const QString sevenZipListing = run("7zz", {"l", "-slt", "-pright", "words.7z"});
-    const PreviewListing rows = parseSevenZipStructuredList(sevenZipListing);
+    const PreviewListing rows = SevenZipListingReader::parse(sevenZipListing);
     EXPECT_EQ(sorted(paths(rows.entries)), sorted(names + folders));
     EXPECT_TRUE(rows.isEncrypted);
     QStringList linkPaths;
@@ -346,7 +345,7 @@ TEST(ArchiveListingParser, EntriesNamedLikeToolWordsListAsNames) {
 
     run("rar", QStringList{"a", "-pright", "-idq", "words.rar"} + names);
     const QString unrarListing = run("unrar", {"lt", "-pright", "words.rar"});
-    EXPECT_EQ(sorted(paths(parseRarTechnicalList(unrarListing))), sorted(names));
+    EXPECT_EQ(sorted(paths(UnrarListing::rows(unrarListing))), sorted(names));
     const UnrarListing::Listing listing = UnrarListing::read(unrarListing);
     EXPECT_TRUE(listing.showsEncryption);
     ASSERT_EQ(listing.entries.size(), names.size());

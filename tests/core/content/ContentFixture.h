@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/content/ArchivePreviewEntry.h"
 #include "core/content/ArchivePreviewService.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 #include "support/FakePrograms.h"
 #include "support/TempTree.h"
 

@@ -1,5 +1,5 @@
 #include "ContentFixture.h"
-#include "core/content/PreviewEntryRules.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include <gtest/gtest.h>
 

@@ -171,4 +171,39 @@ TEST_F(ArchiveDriverTest, AFullDestinationIsAFullDiskInEachProgramsWords) {
     }
 }
 
+// Each program's listing comes back as rows from its own reader, or none where the run failed; only a
+// reader that names the systems of ZIP entries (7-Zip) gives their convention.
+TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
+    const ArchivePrograms programs = ArchivePrograms::installed();
+    const QString notAnArchive = m_tree.writeFile("plain.bin", "not an archive\n");
+    const QStringList both{"a.txt", "r.bin"};
+    const struct {
+        ToolProgram program;
+        QString archive;
+        std::optional<QStringList> rows;
+        bool namesSystems = false;
+    } cases[] = {
+        {ToolProgram::sevenZip, make(kSevenZip, {"a", "-bd", "-tzip"}, "good.zip"), both, true},
+        {ToolProgram::sevenZip, notAnArchive, std::nullopt},
+        {ToolProgram::unrar, make(kRar, {"a", "-idq"}, "good.rar"), both},
+        // unrar cannot read it rather than failing on it: its listing of nothing stands.
+        {ToolProgram::unrar, notAnArchive, QStringList()},
+        {ToolProgram::infoZip, m_tree.path("good.zip"), both},
+        {ToolProgram::infoZip, notAnArchive, std::nullopt},
+        {ToolProgram::tar, make(kTar, {"-cf"}, "good.tar"), both},
+        {ToolProgram::tar, notAnArchive, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.archive.toStdString();
+        const ArchiveDriver::Listing listing = programs.driver(c.program)->readListing(c.archive, {}, {});
+        ASSERT_EQ(listing.rows.has_value(), c.rows.has_value()) << name;
+        if (!listing.rows) continue;
+        QStringList paths;
+        for (const ArchivePreviewEntry& row : listing.rows->entries) paths.append(row.path);
+        paths.sort();
+        EXPECT_EQ(paths, *c.rows) << name;
+        EXPECT_EQ(listing.rows->zipLegacySource.has_value(), c.namesSystems) << name;
+    }
+}
+
 }  // namespace

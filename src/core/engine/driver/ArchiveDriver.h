@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
+#include "core/engine/driver/PreviewListing.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 #include "core/engine/run/ProcessRunner.h"
@@ -21,6 +22,12 @@ public:
     struct Encryption {
         bool shown = false;
         std::optional<QString> firstEntry;
+    };
+
+    // The run of a listing and what the program's reader made of it: nothing when the run failed.
+    struct Listing {
+        ProcessResult result;
+        std::optional<PreviewListing> rows;
     };
 
     virtual ~ArchiveDriver() = default;
@@ -47,6 +54,11 @@ public:
     virtual ProcessResult list(const QString& archive, const std::optional<QString>& password,
                                const CancellationToken& token,
                                const ProcessRunner::OutputHandler& handler) const = 0;
+    // The archive browser's rows: the program's listing read by its reader. Legacy names are kept as
+    // printed (toolPath), still to decode; a reader that names the systems a ZIP's entries were made on
+    // gives their convention (zipLegacySource), else the ZIP's directory tells it.
+    virtual Listing readListing(const QString& archive, const std::optional<QString>& password,
+                                const CancellationToken& token) const = 0;
 
     // The technical listing, each entry with its attributes (encryption among them); nothing for a
     // program without one.

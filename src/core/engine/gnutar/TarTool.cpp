@@ -2,6 +2,7 @@
 
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/gnutar/TarArguments.h"
+#include "core/engine/gnutar/TarListing.h"
 #include "core/engine/run/ProcessRunner.h"
 
 namespace {
@@ -50,4 +51,16 @@ ProcessResult TarTool::extractEntries(const QString& archive, const QStringList&
 
 QStringList TarTool::decompression(const QString& archive) const {
     return m_sevenZip ? ArchiveTools::Tar::decompressor(archive, *m_sevenZip) : QStringList();
+}
+
+ArchiveDriver::Listing TarTool::readListing(const QString& archive, const std::optional<QString>& password,
+                                            const CancellationToken& token) const {
+    // Parsed as it arrives, so that the parse of a long listing overlaps tar's run.
+    TarListing::Reader reader;
+    const ProcessResult result =
+        list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
+    if (result.status != 0) return {result, std::nullopt};
+    PreviewListing rows;
+    rows.entries = reader.finishRead();
+    return {result, std::move(rows)};
 }

@@ -6,6 +6,7 @@
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/infozip/InfoZipArguments.h"
 #include "core/engine/infozip/InfoZipWords.h"
+#include "core/engine/infozip/UnzipListing.h"
 #include "core/engine/run/ProcessRunner.h"
 
 #include <QRegularExpression>
@@ -126,4 +127,14 @@ std::optional<ProcessResult> InfoZipTool::remove(const QString& archive, const Q
 
 bool InfoZipTool::readsAsSwitch(const QString& name) const {
     return ArchiveTools::InfoZip::isReadAsSwitch(name);
+}
+
+ArchiveDriver::Listing InfoZipTool::readListing(const QString& archive,
+                                                const std::optional<QString>& password,
+                                                const CancellationToken& token) const {
+    const ProcessResult result = list(archive, password, token, {});
+    if (classify(result, {archive}) == ToolOutcome::failed) return {result, std::nullopt};
+    PreviewListing rows;
+    rows.entries = UnzipListing::parse(result.output, result.outputBytes);
+    return {result, std::move(rows)};
 }

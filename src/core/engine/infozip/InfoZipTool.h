@@ -37,6 +37,9 @@ public:
     // the words naming the reason.
     ToolOutcome classify(const ProcessResult& result, const QStringList& echoedNames) const override;
 
+    // unzip -l's rows.
+    Listing readListing(const QString& archive, const std::optional<QString>& password,
+                        const CancellationToken& token) const override;
     // unzip -l: one line per entry; no password is asked.
     ProcessResult list(const QString& archive, const std::optional<QString>& password,
                        const CancellationToken& token,

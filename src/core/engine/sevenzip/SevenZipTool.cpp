@@ -3,17 +3,22 @@
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/sevenzip/CompoundTar.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
+#include "core/engine/sevenzip/SevenZipLineFeeds.h"
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
+#include "core/engine/sevenzip/SevenZipListingReader.h"
 #include "core/engine/sevenzip/SevenZipNameList.h"
 #include "core/engine/sevenzip/SevenZipWords.h"
 #include "platform/PrivateTempDirectory.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringView>
 
@@ -292,4 +297,56 @@ ProcessResult SevenZipTool::withLinkCheckRetry(
     if (!SevenZipLinkChains::provedSafe(*this, archive, password, token)) return result;
     ExtractionSteps::emptyFolder(destination);
     return runWith(true);
+}
+
+namespace {
+
+// 7-Zip prints a line feed in a name as "_": its listing of the entries that hold one tells which rows do.
+void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
+                      const std::optional<QString>& password, const CancellationToken& token,
+                      QList<ArchivePreviewEntry>& entries) {
+    if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
+    const std::optional<ProcessResult> result = sevenZip.listWithLineFeeds(archive, password, token);
+    if (!result || result->status != 0) return;
+    QHash<QString, int> paths;
+    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(result->output).entries)
+        ++paths[row.path];
+    SevenZipLineFeeds::restore(entries, paths);
+}
+
+// The technical listing's rows, for the browser. 7-Zip names the systems of ZIP entries: without a
+// legacy name among them, the format's own code page stands.
+PreviewListing technicalRows(const SevenZipTool& sevenZip, PreviewListing rows, const QString& archive,
+                             const std::optional<QString>& password, const CancellationToken& token) {
+    rows.zipLegacySource = rows.zipSource();
+    if (rows.isEncrypted && !ArchiveTools::givenPassword(password) &&
+        !PreviewEntryRules::containsMojibakePath(rows.entries))
+        throw ArchiveError::wrongPassword();
+    if (!CompoundTar::isCompoundTar(archive))
+        restoreLineFeeds(sevenZip, archive, password, token, rows.entries);
+    return rows;
+}
+
+}  // namespace
+
+ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
+                                                 const std::optional<QString>& password,
+                                                 const CancellationToken& token) const {
+    // Parsed as it arrives, so that the parse of a long listing overlaps the tool's run.
+    SevenZipListingReader reader;
+    const ProcessResult result =
+        list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
+    if (result.status == 0)
+        return {result,
+                technicalRows(*this, reader.finishRead(result.outputBytes), archive, password, token)};
+    const ArchiveError error = ToolFailure::mapExternalError(
+        result, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
+    if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
+    if (CompoundTar::isCompoundTar(archive)) return {result, std::nullopt};
+    const ProcessResult plain = listPlain(archive, password, token);
+    if (plain.status != 0) return {plain, std::nullopt};
+    PreviewListing rows;
+    rows.entries = SevenZipPlainListing::parse(plain.output, plain.outputBytes);
+    rows.zipLegacySource = LegacyNames::kZipDefault;
+    return {plain, std::move(rows)};
 }

@@ -48,6 +48,12 @@ public:
     ProcessResult list(const QString& archive, const std::optional<QString>& password,
                        const CancellationToken& token,
                        const ProcessRunner::OutputHandler& handler) const override;
+    // The technical listing's rows, else the plain listing's; of a compressed TAR only the technical
+    // listing runs, through its layer: the plain one would read the layer. An encrypted archive listed
+    // without a password is a password problem, as is a run that says so. A line feed in a name, which
+    // 7-Zip prints as "_", is restored where its listing of such names tells (SevenZipLineFeeds).
+    Listing readListing(const QString& archive, const std::optional<QString>& password,
+                        const CancellationToken& token) const override;
     // l -slt; always runs.
     std::optional<ProcessResult> listTechnical(const QString& archive, const std::optional<QString>& password,
                                                const CancellationToken& token) const override;

@@ -1,5 +1,10 @@
 #include "core/engine/unrar/UnrarListing.h"
 
+#include "core/engine/driver/ListingFields.h"
+#include "core/engine/driver/PreviewEntryRules.h"
+
+#include <QSet>
+
 namespace UnrarListing {
 
 namespace {
@@ -53,5 +58,22 @@ Listing read(QStringView output) {
 }
 
 bool isEncrypted(const Entry& entry) { return entry.flags.startsWith(kEncrypted); }
+
+QList<ArchivePreviewEntry> rows(QStringView output) {
+    QList<ArchivePreviewEntry> entries;
+    QSet<QString> seen;
+    for (const Entry& entry : read(output).entries) {
+        if (entry.name.isEmpty()) continue;
+        const bool isFolder = entry.type == u"Directory";
+        const QString path = isFolder ? ListingFields::asFolderPath(entry.name) : entry.name.toString();
+        if (seen.contains(path)) continue;
+        seen.insert(path);
+        const QString modified =
+            entry.mtime.isNull() ? QString() : ListingFields::toSeconds(entry.mtime).toString();
+        entries.append(PreviewEntryRules::listedEntry(
+            path, entry.size.isNull() ? std::nullopt : ListingFields::decimal(entry.size), modified));
+    }
+    return entries;
+}
 
 }  // namespace UnrarListing

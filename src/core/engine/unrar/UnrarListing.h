@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/engine/driver/ArchivePreviewEntry.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -31,5 +33,8 @@ Listing read(QStringView output);
 
 // Whether an entry is encrypted: its flags begin with the word.
 bool isEncrypted(const Entry& entry);
+
+// The browser's rows of the listing: an entry continued across volumes is kept once.
+QList<ArchivePreviewEntry> rows(QStringView output);
 
 }  // namespace UnrarListing

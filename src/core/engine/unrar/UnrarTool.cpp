@@ -185,3 +185,12 @@ void UnrarTool::requireLinksInside(const QString& archive, const QStringList& en
             throw ToolFailureText::linkOutsideDestination(path);
     }
 }
+
+ArchiveDriver::Listing UnrarTool::readListing(const QString& archive, const std::optional<QString>& password,
+                                              const CancellationToken& token) const {
+    const ProcessResult result = list(archive, password, token, {});
+    if (classify(result, {archive}) == ToolOutcome::failed) return {result, std::nullopt};
+    PreviewListing rows;
+    rows.entries = UnrarListing::rows(result.output);
+    return {result, std::move(rows)};
+}

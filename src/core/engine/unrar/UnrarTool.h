@@ -29,6 +29,9 @@ public:
     // naming the reason.
     ToolOutcome classify(const ProcessResult& result, const QStringList& echoedNames) const override;
 
+    // The technical listing's rows.
+    Listing readListing(const QString& archive, const std::optional<QString>& password,
+                        const CancellationToken& token) const override;
     // lt -v: the technical listing of every volume; a missing volume fails it.
     ProcessResult list(const QString& archive, const std::optional<QString>& password,
                        const CancellationToken& token,

@@ -34,4 +34,24 @@ inline QString asFolderPath(QStringView path) {
     return path.endsWith(QLatin1Char('/')) ? path.toString() : path.toString() + QLatin1Char('/');
 }
 
+// The index after the run of blanks (or of other characters) that starts at index.
+inline qsizetype pastRun(QStringView line, qsizetype index, bool blanks) {
+    while (index < line.size() && line[index].isSpace() == blanks) ++index;
+    return index;
+}
+
+// Calls lineHandler with every line of text (without its line feed) and its index, empty ones
+// included. Listing lines are short: an inline scan for the line feed costs less than a library
+// search per line.
+template <typename LineHandler>
+void forEachLine(QStringView text, LineHandler&& lineHandler) {
+    auto start = text.begin();
+    for (qsizetype index = 0;; ++index) {
+        const auto end = std::find(start, text.end(), QLatin1Char('\n'));
+        lineHandler(QStringView(start, end), index);
+        if (end == text.end()) return;
+        start = end + 1;
+    }
+}
+
 }  // namespace ListingFields

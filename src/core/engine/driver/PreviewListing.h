@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/LegacyNames.h"
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 
 #include <QList>
 #include <optional>
@@ -11,11 +11,10 @@ struct PreviewListing {
     QList<ArchivePreviewEntry> entries;
     bool isEncrypted = false;
     // The convention of the ZIP entries with a legacy name (a toolPath), from the systems they were
-    // made on; nothing when there is none or the reader does not name the systems.
+    // made on; nothing when there is none or the reader does not name the systems. A driver's listing
+    // (ArchiveDriver::readListing) gives it whenever its reader names them, the default included.
     std::optional<LegacyNames::Source> zipLegacySource;
 
     // How a ZIP's legacy names read: as the systems named say, else in the format's own code page.
-    LegacyNames::Source zipSource() const {
-        return zipLegacySource.value_or(LegacyNames::kZipDefault);
-    }
+    LegacyNames::Source zipSource() const { return zipLegacySource.value_or(LegacyNames::kZipDefault); }
 };

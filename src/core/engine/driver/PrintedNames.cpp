@@ -1,4 +1,4 @@
-#include "core/content/PrintedNames.h"
+#include "core/engine/driver/PrintedNames.h"
 
 #include "platform/ToolText.h"
 

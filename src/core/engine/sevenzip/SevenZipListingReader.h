@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/content/PreviewListing.h"
-#include "core/content/PrintedNames.h"
+#include "core/engine/driver/PreviewListing.h"
+#include "core/engine/driver/PrintedNames.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -15,6 +16,9 @@
 // as printed (PrintedNames), with its path still to decode (LegacyNames).
 class SevenZipListingReader {
 public:
+    // The rows of a whole listing.
+    static PreviewListing parse(QStringView output, QByteArrayView printed = {});
+
     SevenZipListingReader() = default;
     SevenZipListingReader(const SevenZipListingReader&) = delete;
     SevenZipListingReader& operator=(const SevenZipListingReader&) = delete;
@@ -64,3 +68,11 @@ private:
     Rows m_rows;
     SevenZipListing::Reader<Rows> m_reader{m_rows};
 };
+
+// 7-Zip's plain listing ("l"): only the rows between the two dashed lines, cut at the columns those lines
+// mark, so that banners, headings and totals never become rows. Legacy names as in the technical one.
+namespace SevenZipPlainListing {
+
+QList<ArchivePreviewEntry> parse(QStringView output, QByteArrayView printed = {});
+
+}  // namespace SevenZipPlainListing

@@ -1,4 +1,4 @@
-#include "core/content/PreviewEntryRules.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include "platform/ByteCountFormatter.h"
 

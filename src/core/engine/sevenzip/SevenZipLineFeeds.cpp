@@ -1,6 +1,6 @@
-#include "core/content/SevenZipLineFeeds.h"
+#include "core/engine/sevenzip/SevenZipLineFeeds.h"
 
-#include "core/content/PreviewEntryRules.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/content/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchivePreviewEntry.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -27,6 +27,11 @@ public:
 
     // The row of index row has its name at place. Rows are noted in the order of their lines.
     void note(qsizetype row, Place place) { m_names.append({row, place}); }
+    // The row of index row, next to be listed, has name in line number lineIndex; noted when it is a
+    // legacy one.
+    void noteIfLegacy(qsizetype row, qsizetype lineIndex, QStringView line, QStringView name) {
+        if (const std::optional<Place> place = placeOf(lineIndex, line, name)) note(row, *place);
+    }
 
     // Gives every noted row its printed name as toolPath (ToolText::escapedName), a folder's keeping
     // its "/". Nothing changes when there are no printed bytes: the output was all UTF-8.
