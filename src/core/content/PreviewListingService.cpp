@@ -25,12 +25,11 @@ namespace {
 // A listing's failure is judged as an extraction's (ToolFailure::mapExternalError), but never shows the
 // tool's whole output (a banner and a table, no reason): where the rules find no reason in its words, the
 // sentence says it.
-void throwIfListingFailed(const ProcessResult& result, const QString& sentence,
-                          const QStringList& echoedNames) {
-    if (result.status == 0) return;
-    const ArchiveError error = ToolFailure::mapExternalError(result, sentence, echoedNames);
+void throwIfListingFailed(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {
+    if (run.succeeded()) return;
+    const ArchiveError error = ToolFailure::mapExternalError(run, sentence, echoedNames);
     if (error.kind() == ArchiveError::Kind::extractFailed)
-        throw ArchiveError::commandFailed(ToolFailureText::endedSentence(sentence, result));
+        throw ArchiveError::commandFailed(ToolFailureText::endedSentence(sentence, run.result));
     throw error;
 }
 
@@ -53,16 +52,16 @@ QList<ArchivePreviewEntry> zipReaderEntries(ZipDirectoryReading& directory,
 // Runs 7-Zip's technical listing of archive. The output is parsed as it arrives, so that the parse
 // of a long listing overlaps the tool's run; after a run that succeeded, listing holds its rows with
 // their legacy names decoded, for an archive of that kind.
-ProcessResult runStructuredListing(const SevenZipTool& sevenZip, const QString& archive,
-                                   std::optional<ArchiveFormat::Kind> kind, const CancellationToken& token,
-                                   const std::optional<QString>& password, PreviewListing& listing) {
+ToolRun runStructuredListing(const SevenZipTool& sevenZip, const QString& archive,
+                             std::optional<ArchiveFormat::Kind> kind, const CancellationToken& token,
+                             const std::optional<QString>& password, PreviewListing& listing) {
     SevenZipListingReader reader;
-    const ProcessResult result =
+    const ToolRun run =
         sevenZip.list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
-    if (result.status != 0) return result;
-    listing = reader.finishRead(result.outputBytes);
+    if (!run.succeeded()) return run;
+    listing = reader.finishRead(run.result.outputBytes);
     LegacyNameRows::decode(listing.entries, legacySource(kind, listing));
-    return result;
+    return run;
 }
 
 // 7-Zip prints a line feed in a name as "_": its listing of the entries that hold one tells which rows do.
@@ -70,11 +69,11 @@ void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
                       const std::optional<QString>& password, const CancellationToken& token,
                       QList<ArchivePreviewEntry>& entries) {
     if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
-    const std::optional<ProcessResult> result = sevenZip.listWithLineFeeds(archive, password, token);
-    if (!result || result->status != 0) return;
+    const std::optional<ToolRun> run = sevenZip.listWithLineFeeds(archive, password, token);
+    if (!run || !run->succeeded()) return;
     QHash<QString, int> paths;
     for (const ArchivePreviewEntry& row :
-         ArchiveListingParser::parseSevenZipStructuredList(result->output).entries)
+         ArchiveListingParser::parseSevenZipStructuredList(run->result.output).entries)
         ++paths[row.path];
     SevenZipLineFeeds::restore(entries, paths);
 }
@@ -82,62 +81,62 @@ void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
 // 7-Zip's technical listing, else its plain one; entries gets the rows of the run that succeeded. An
 // encrypted archive listed without a password is a password problem, as is a run that says so. Of a
 // compressed TAR only the technical listing runs, through its layer: the others would read the layer.
-ProcessResult sevenZipListing(const SevenZipTool& sevenZip, const QString& archiveURL,
-                              std::optional<ArchiveFormat::Kind> kind, const std::optional<QString>& password,
-                              const CancellationToken& token, QList<ArchivePreviewEntry>& entries) {
+ToolRun sevenZipListing(const SevenZipTool& sevenZip, const QString& archiveURL,
+                        std::optional<ArchiveFormat::Kind> kind, const std::optional<QString>& password,
+                        const CancellationToken& token, QList<ArchivePreviewEntry>& entries) {
     PreviewListing listing;
-    const ProcessResult result = runStructuredListing(sevenZip, archiveURL, kind, token, password, listing);
-    if (result.status == 0) {
+    const ToolRun run = runStructuredListing(sevenZip, archiveURL, kind, token, password, listing);
+    if (run.succeeded()) {
         entries = std::move(listing.entries);
         if (listing.isEncrypted && !ArchiveTools::givenPassword(password) &&
             !PreviewEntryRules::containsMojibakePath(entries))
             throw ArchiveError::wrongPassword();
         if (!CompoundTar::isCompoundTar(archiveURL))
             restoreLineFeeds(sevenZip, archiveURL, password, token, entries);
-        return result;
+        return run;
     }
     const ArchiveError error = ToolFailure::mapExternalError(
-        result, ToolFailureText::extractingToolFailed(ToolFallback::Program::sevenZip), {archiveURL});
+        run, ToolFailureText::extractingToolFailed(ToolFallback::Program::sevenZip), {archiveURL});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
-    if (CompoundTar::isCompoundTar(archiveURL)) return result;
-    const ProcessResult plain = sevenZip.listPlain(archiveURL, password, token);
-    if (plain.status != 0) return plain;
-    entries = ArchiveListingParser::parseSevenZipPlainList(plain.output, plain.outputBytes);
+    if (CompoundTar::isCompoundTar(archiveURL)) return run;
+    const ToolRun plain = sevenZip.listPlain(archiveURL, password, token);
+    if (!plain.succeeded()) return plain;
+    entries = ArchiveListingParser::parseSevenZipPlainList(plain.result.output, plain.result.outputBytes);
     LegacyNameRows::decode(entries, legacySource(kind));
     return plain;
 }
 
 // GNU tar's listing, parsed as it arrives; names that are not UTF-8 are a file system's bytes, as in
 // every TAR.
-ProcessResult tarListing(const ArchiveDriver& tar, const QString& archive, const CancellationToken& token,
-                         QList<ArchivePreviewEntry>& entries) {
+ToolRun tarListing(const ArchiveDriver& tar, const QString& archive, const CancellationToken& token,
+                   QList<ArchivePreviewEntry>& entries) {
     ArchiveListingParser::TarListingReader reader;
-    const ProcessResult result =
+    const ToolRun run =
         tar.list(archive, std::nullopt, token, [&reader](const QString& piece) { reader.read(piece); });
-    if (result.status != 0) return result;
+    if (!run.succeeded()) return run;
     entries = reader.finishRead();
     LegacyNameRows::decode(entries, LegacyNames::Source::fileSystemBytes);
-    return result;
+    return run;
 }
 
 // The listing of the driver's program, read by that program's reader into entries: 7-Zip's (above),
 // unrar's technical listing, unzip's (its legacy names decoded as the ZIP's directory says), GNU tar's.
-ProcessResult programListing(const ArchiveDriver& driver, const QString& archiveURL,
-                             std::optional<ArchiveFormat::Kind> kind, const std::optional<QString>& password,
-                             ZipDirectoryReading& directory, const CancellationToken& token,
-                             QList<ArchivePreviewEntry>& entries) {
+ToolRun programListing(const ArchiveDriver& driver, const QString& archiveURL,
+                       std::optional<ArchiveFormat::Kind> kind, const std::optional<QString>& password,
+                       ZipDirectoryReading& directory, const CancellationToken& token,
+                       QList<ArchivePreviewEntry>& entries) {
     if (const auto* sevenZip = dynamic_cast<const SevenZipTool*>(&driver))
         return sevenZipListing(*sevenZip, archiveURL, kind, password, token, entries);
     if (driver.program() == ToolProgram::tar) return tarListing(driver, archiveURL, token, entries);
-    const ProcessResult result = driver.list(archiveURL, password, token, {});
-    if (driver.classify(result, {archiveURL}) == ToolOutcome::failed) return result;
+    const ToolRun run = driver.list(archiveURL, password, token, {});
+    if (run.outcome == ToolOutcome::failed) return run;
     if (driver.program() == ToolProgram::unrar) {
-        entries = ArchiveListingParser::parseRarTechnicalList(result.output);
+        entries = ArchiveListingParser::parseRarTechnicalList(run.result.output);
     } else {
-        entries = ArchiveListingParser::parseZipList(result.output, result.outputBytes);
+        entries = ArchiveListingParser::parseZipList(run.result.output, run.result.outputBytes);
         LegacyNameRows::decode(entries, directory.legacyNameSource());
     }
-    return result;
+    return run;
 }
 
 }  // namespace
@@ -185,25 +184,22 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     attempts.step = [&](const ArchiveDriver& driver) {
         return programListing(driver, archiveURL, kind, password, directory, token, entries);
     };
-    attempts.zipReader = [&] {
-        entries = zipReaderEntries(directory, password);
-        return ProcessResult{};
-    };
+    attempts.zipReader = [&] { entries = zipReaderEntries(directory, password); };
     attempts.unusable = [&entries](ToolFallback::Program program) {
         if (program == ToolFallback::Program::zipReader && entries.isEmpty()) return true;
         return (program == ToolFallback::Program::sevenZip || program == ToolFallback::Program::zipReader) &&
                PreviewEntryRules::containsMojibakePath(entries);
     };
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ToolFallback::runInOrder(m_programs, order, attempts, echoedNames, token);
-    if (kind == ArchiveFormat::Kind::rar && (!run || run->result.status != 0)) {
+    if (kind == ArchiveFormat::Kind::rar && (!run || !run->succeeded())) {
         if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
             throw *missing;
     }
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
-    throwIfListingFailed(run->result, ToolFailureText::extractingToolFailed(run->program), echoedNames);
+    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(run->program), echoedNames);
     PreviewToolRuns::separateFolders(archiveURL, directory, entries);
     return entries;
 }

@@ -225,6 +225,8 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
     ASSERT_TRUE(QFile::link("../../../../../../../../etc/hostname", src.filePath("up")));
     FakePrograms withoutSevenZip;
     withoutSevenZip.remove("7zz");
+    FakePrograms withoutTar;
+    withoutTar.remove("tar");
     // 7-Zip stand-ins that end for no reason of the archive's: memory it could not get, a signal, an
     // interpreter that is missing.
     FakePrograms outOfMemory;
@@ -330,6 +332,15 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
              return renamed(make("tar", {"-cf", "../plain.tar", "note.txt"}), "plain.tgz");
          },
          std::nullopt, "no failure"},
+        // Without GNU tar, 7-Zip warns of the bytes after the end yet writes every item: its verdict stands.
+        {"a tar with bytes after its end, without GNU tar",
+         [&] {
+             QFile file(make("tar", {"-cf", "../tail.tar", "note.txt"}));
+             EXPECT_TRUE(file.open(QIODevice::Append));
+             file.write(QByteArray(1024, 'j'));
+             return file.fileName();
+         },
+         std::nullopt, "no failure", withoutTar.programs()},
         {"a zip named .rar",
          [&] {
              return renamed(make("zip", {"-q", "../z.zip", "note.txt"}), "z.rar");
@@ -801,7 +812,7 @@ TEST_F(ExtractionFailureReasonTest, aFullDiskIsNamedForAnEncryptedArchiveToo) {
         GTEST_SKIP() << "no private mount namespace here";
     }
     ASSERT_NE(result.status, 0);
-    EXPECT_EQ(ToolFailure::mapExternalError(result, {}, {archive}).message(),
+    EXPECT_EQ(ToolFailure::mapExternalError({result, ToolProgram::sevenZip}, {}, {archive}).message(),
               QStringLiteral(u"磁盘空间不足。"));
 }
 

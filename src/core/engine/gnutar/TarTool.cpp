@@ -4,48 +4,40 @@
 #include "core/engine/gnutar/TarArguments.h"
 #include "core/engine/run/ProcessRunner.h"
 
-namespace {
-
-ProcessResult ranByTar(ProcessResult result) {
-    result.program = ToolProgram::tar;
-    return result;
+ToolOutcome TarTool::classify(const ToolRun& run, const QStringList&) const {
+    return run.result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
 }
 
-}  // namespace
-
-ToolOutcome TarTool::classify(const ProcessResult& result, const QStringList&) const {
-    return result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
-}
-
-ProcessResult TarTool::createGzip(const QString& archive, const QStringList& names,
-                                  const QString& workingFolder, bool excludeHidden,
-                                  const CancellationToken& token) const {
+ToolRun TarTool::createGzip(const QString& archive, const QStringList& names, const QString& workingFolder,
+                            bool excludeHidden, const CancellationToken& token) const {
     QStringList arguments = ArchiveTools::Tar::createGzip(archive);
     if (excludeHidden) arguments += ArchiveTools::Tar::hiddenExclusions();
     arguments += ArchiveTools::Tar::endOfSwitches();
-    return ranByTar(ProcessRunner::run(m_program, arguments + names, workingFolder, {}, token));
+    return judgedRun(ProcessRunner::run(m_program, arguments + names, workingFolder, {}, token), {archive});
 }
 
-ProcessResult TarTool::list(const QString& archive, const std::optional<QString>&,
-                            const CancellationToken& token,
-                            const ProcessRunner::OutputHandler& handler) const {
-    return ranByTar(ProcessRunner::run(
-        m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)), std::nullopt, handler,
-        token, std::nullopt, ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput));
+ToolRun TarTool::list(const QString& archive, const std::optional<QString>&, const CancellationToken& token,
+                      const ProcessRunner::OutputHandler& handler) const {
+    return judgedRun(
+        ProcessRunner::run(m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)),
+                           std::nullopt, handler, token, std::nullopt, ProcessRunner::InputChannel::pipe,
+                           ProcessRunner::HandlerReads::standardOutput),
+        {archive});
 }
 
-ProcessResult TarTool::extract(const QString& archive, const QString& destination, int,
-                               const std::optional<QString>& password, const CancellationToken& token) const {
+ToolRun TarTool::extract(const QString& archive, const QString& destination, int,
+                         const std::optional<QString>& password, const CancellationToken& token) const {
     return extractEntries(archive, {}, destination, password, token);
 }
 
-ProcessResult TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                      const QString& destination, const std::optional<QString>&,
-                                      const CancellationToken& token) const {
-    return ranByTar(ProcessRunner::run(
-        m_program,
-        ArchiveTools::Tar::extractArguments(archive, destination, entryPaths, decompression(archive)),
-        std::nullopt, {}, token));
+ToolRun TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                const QString& destination, const std::optional<QString>&,
+                                const CancellationToken& token) const {
+    return judgedRun(ProcessRunner::run(m_program,
+                                        ArchiveTools::Tar::extractArguments(archive, destination, entryPaths,
+                                                                            decompression(archive)),
+                                        std::nullopt, {}, token),
+                     {archive, destination});
 }
 
 QStringList TarTool::decompression(const QString& archive) const {
