@@ -93,7 +93,8 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         {"7-Zip: a command line it refuses", ToolProgram::sevenZip,
          [&](const ArchiveDriver& driver) {
              const ToolRun run{
-                 ProcessRunner::run(kSevenZip, {"x", "-no-such-switch", sevenZip}, std::nullopt, {}, {}),
+                 ProcessRunner::run({.program = kSevenZip, .arguments = {"x", "-no-such-switch", sevenZip}},
+                                    {}),
                  ToolProgram::sevenZip};
              return ToolRun{run.result, run.program, driver.classify(run, {sevenZip})};
          },

@@ -804,10 +804,12 @@ TEST_F(ExtractionFailureReasonTest, aFullDiskIsNamedForAnEncryptedArchiveToo) {
     const QString script = QStringLiteral(
         "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99; "
         "exec \"$2\" x -o\"$1/out\" -y -- \"$3\"");
-    const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/usr/bin/unshare"),
-        {"-rm", "/bin/sh", "-c", script, "sh", mountPoint, *ArchivePrograms::installed().sevenZip(), archive},
-        std::nullopt, {}, {}, QStringLiteral("right"));
+    const ProcessResult result =
+        ProcessRunner::run({.program = QStringLiteral("/usr/bin/unshare"),
+                            .arguments = {"-rm", "/bin/sh", "-c", script, "sh", mountPoint,
+                                          *ArchivePrograms::installed().sevenZip(), archive},
+                            .standardInputLine = QStringLiteral("right")},
+                           {});
     if (result.status == 99 || result.error.contains(QLatin1String("unshare"))) {
         GTEST_SKIP() << "no private mount namespace here";
     }

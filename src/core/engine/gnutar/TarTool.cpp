@@ -13,15 +13,20 @@ ToolRun TarTool::createGzip(const QString& archive, const QStringList& names, co
     QStringList arguments = ArchiveTools::Tar::createGzip(archive);
     if (excludeHidden) arguments += ArchiveTools::Tar::hiddenExclusions();
     arguments += ArchiveTools::Tar::endOfSwitches();
-    return judgedRun(ProcessRunner::run(m_program, arguments + names, workingFolder, {}, token), {archive});
+    return judgedRun(
+        ProcessRunner::run(
+            {.program = m_program, .arguments = arguments + names, .workingFolder = workingFolder}, token),
+        {archive});
 }
 
 ToolRun TarTool::list(const QString& archive, const std::optional<QString>&, const CancellationToken& token,
                       const ProcessRunner::OutputHandler& handler) const {
     return judgedRun(
-        ProcessRunner::run(m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)),
-                           std::nullopt, handler, token, std::nullopt, ProcessRunner::InputChannel::pipe,
-                           ProcessRunner::HandlerReads::standardOutput),
+        ProcessRunner::run({.program = m_program,
+                            .arguments = ArchiveTools::Tar::listArguments(archive, decompression(archive)),
+                            .outputHandler = handler,
+                            .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                           token),
         {archive});
 }
 
@@ -33,10 +38,10 @@ ToolRun TarTool::extract(const QString& archive, const QString& destination, int
 ToolRun TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                 const QString& destination, const std::optional<QString>&,
                                 const CancellationToken& token) const {
-    return judgedRun(ProcessRunner::run(m_program,
-                                        ArchiveTools::Tar::extractArguments(archive, destination, entryPaths,
-                                                                            decompression(archive)),
-                                        std::nullopt, {}, token),
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = ArchiveTools::Tar::extractArguments(
+                                             archive, destination, entryPaths, decompression(archive))},
+                                        token),
                      {archive, destination});
 }
 

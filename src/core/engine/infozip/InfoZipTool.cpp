@@ -16,9 +16,14 @@ namespace {
 ProcessResult run(const QString& program, const QStringList& arguments,
                   const std::optional<QString>& workingFolder, const std::optional<QString>& password,
                   const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) {
-    return ProcessRunner::run(program, arguments, workingFolder, handler, token,
-                              ArchiveTools::givenPassword(password), ProcessRunner::InputChannel::terminal,
-                              ProcessRunner::HandlerReads::standardOutput);
+    return ProcessRunner::run({.program = program,
+                               .arguments = arguments,
+                               .workingFolder = workingFolder,
+                               .standardInputLine = ArchiveTools::givenPassword(password),
+                               .inputChannel = ProcessRunner::InputChannel::terminal,
+                               .outputHandler = handler,
+                               .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                              token);
 }
 
 // unzip's "zipfile is empty" finishes the run only for an archive that claims no entries: an end record

@@ -126,9 +126,12 @@ ToolRun SevenZipTool::run(const QStringList& arguments, const QStringList& echoe
                           const CancellationToken& token, const std::optional<QString>& password,
                           const ProcessRunner::OutputHandler& handler,
                           ProcessRunner::HandlerReads handlerReads) const {
-    return judgedRun(ProcessRunner::run(m_program, arguments, std::nullopt, handler, token,
-                                        ArchiveTools::givenPassword(password),
-                                        ProcessRunner::InputChannel::pipe, handlerReads),
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments,
+                                         .standardInputLine = ArchiveTools::givenPassword(password),
+                                         .outputHandler = handler,
+                                         .handlerReads = handlerReads},
+                                        token),
                      echoedNames);
 }
 
@@ -270,7 +273,12 @@ ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, c
     // The wildcard exclusions stop working under -spd, so they get "--" alone.
     arguments += creation.excludeHidden ? endOfSwitchesKeepingWildcards() : endOfSwitches();
     arguments << archive;
-    return judgedRun(ProcessRunner::run(m_program, arguments + names, workingFolder, progress, token, given),
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments + names,
+                                         .workingFolder = workingFolder,
+                                         .standardInputLine = given,
+                                         .outputHandler = progress},
+                                        token),
                      {archive});
 }
 

@@ -80,9 +80,12 @@ ToolOutcome UnrarTool::classify(const ToolRun& run, const QStringList&) const {
 ToolRun UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
                        const QStringList& echoedNames, const std::optional<QString>& password,
                        const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
-    ProcessResult result = ProcessRunner::run(
-        m_program, arguments, std::nullopt, handler, token, ArchiveTools::givenPassword(password),
-        ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
+    ProcessResult result = ProcessRunner::run({.program = m_program,
+                                               .arguments = arguments,
+                                               .standardInputLine = ArchiveTools::givenPassword(password),
+                                               .outputHandler = handler,
+                                               .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                                              token);
     if (alias != archive) {
         result.output.replace(alias, archive);
         result.error.replace(alias, archive);
