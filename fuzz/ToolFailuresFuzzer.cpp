@@ -1,7 +1,7 @@
 // The input is one finished tool run: its exit status, the signal that ended it, then its standard
 // output and its standard error, split at the first NUL byte, decoded as the process runner decodes
 // them. It goes to every driver's verdict and to the failure rules and their wording, as each program's
-// run and as a run no driver made.
+// run (unzip's read on standard error alone) and as the ZIP reader's.
 
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
@@ -35,36 +35,38 @@ ProcessResult resultOf(QByteArrayView bytes) {
     return result;
 }
 
-void judge(const ProcessResult& result, const QStringList& echoedNames) {
+void judge(const ToolRun& run, const QStringList& echoedNames) {
     const SevenZipTool sevenZip(QStringLiteral("/usr/bin/7zz"));
     const UnrarTool unrar(QStringLiteral("/usr/bin/unrar"));
     const InfoZipTool infoZip(QStringLiteral("/usr/bin/zip"), QStringLiteral("/usr/bin/unzip"));
     const TarTool tar(QStringLiteral("/usr/bin/tar"));
     for (const ArchiveDriver* driver :
          std::initializer_list<const ArchiveDriver*>{&sevenZip, &unrar, &infoZip, &tar})
-        driver->classify(result, echoedNames);
-    ToolFailure::sevenZipCannotHandle(result, echoedNames);
-    ToolFailure::unzipFoundNoEntries(result);
-    ToolFailure::missingVolume(result);
+        driver->classify(run, echoedNames);
+    ToolFailure::sevenZipCannotHandle(run, echoedNames);
+    ToolFailure::unzipFoundNoEntries(run);
+    ToolFailure::missingVolume(run);
     const QString sentence = ToolFailureText::extractingToolFailed(ToolProgram::sevenZip);
     // Every failure reads as a sentence of its own.
-    if (ToolFailure::mapExternalError(result, sentence, echoedNames).message().isEmpty()) __builtin_trap();
-    if (ToolFailureText::endedSentence(sentence, result).isEmpty()) __builtin_trap();
+    if (ToolFailure::mapExternalError(run, sentence, echoedNames).message().isEmpty()) __builtin_trap();
+    if (ToolFailureText::endedSentence(sentence, run.result).isEmpty()) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ProcessResult result = resultOf(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const ProcessResult result =
+        resultOf(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // The names a run echoes: fixed ones, and the first line of its error, which may be one of its words.
     const QStringList echoedNames{QStringLiteral("/tmp/a.7z"), QStringLiteral("/tmp/out"),
                                   QStringLiteral("a"), result.error.section(QLatin1Char('\n'), 0, 0)};
-    for (const std::optional<ToolProgram> program :
-         {std::optional<ToolProgram>(), std::optional(ToolProgram::sevenZip),
-          std::optional(ToolProgram::unrar), std::optional(ToolProgram::infoZip),
-          std::optional(ToolProgram::tar)}) {
-        result.program = program;
-        judge(result, echoedNames);
+    for (const ToolProgram program : {ToolProgram::zipReader, ToolProgram::sevenZip, ToolProgram::unrar,
+                                      ToolProgram::infoZip, ToolProgram::tar}) {
+        for (const bool standardErrorOnly : {false, true}) {
+            ToolRun run{result, program};
+            run.wordsOnStandardErrorOnly = standardErrorOnly;
+            judge(run, echoedNames);
+        }
     }
     return 0;
 }

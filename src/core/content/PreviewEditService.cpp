@@ -20,9 +20,9 @@ namespace {
 
 // An edit is no extraction: where the rules find no reason, its own sentence says it (with the tool's
 // one error line), not "解压失败".
-void throwIfEditFailed(const ProcessResult& result, const QString& sentence, const QStringList& echoedNames) {
-    if (result.status == 0) return;
-    const ArchiveError error = ToolFailure::mapExternalError(result, sentence, echoedNames);
+void throwIfEditFailed(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {
+    if (run.succeeded()) return;
+    const ArchiveError error = ToolFailure::mapExternalError(run, sentence, echoedNames);
     if (error.kind() == ArchiveError::Kind::extractFailed) throw ArchiveError::commandFailed(error.payload());
     throw error;
 }
@@ -91,7 +91,7 @@ QString recordedEdit(const QString& notice, const QString& archive,
 QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive,
                                                   const QString& type, const std::optional<QString>& password,
                                                   const CancellationToken& token) const {
-    const std::optional<ProcessResult> listing = sevenZip.listTechnical(archive, std::nullopt, token);
+    const std::optional<ToolRun> listing = sevenZip.listTechnical(archive, std::nullopt, token);
     const ArchiveDriver::Encryption encryption = sevenZip.encryptionIn(*listing);
     if (!encryption.shown) return {};
     const std::optional<QString> given = ArchiveTools::givenPassword(password);
@@ -105,12 +105,12 @@ QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, 
             throw ArchiveError::commandFailed(
                 QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
     }
-    if (listing->status != 0) return {};
+    if (!listing->succeeded()) return {};
     if (type == QStringLiteral("zip") && !ArchiveTools::SevenZip::takesZipPassword(*given)) {
         throw ArchiveError::commandFailed(
             QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
     }
-    const QString method = sevenZip.firstEncryptedMethod(*listing);
+    const QString method = sevenZip.firstEncryptedMethod(listing->result);
     const std::optional<QStringList> switches = ArchiveTools::SevenZip::addedEncryption(type, method);
     if (!switches) {
         throw ArchiveError::commandFailed(QStringLiteral(u"添加文件失败：新文件无法以压缩包的加密方式（") +

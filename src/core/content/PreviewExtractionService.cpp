@@ -30,8 +30,8 @@ bool isFolderEntry(const ArchivePreviewEntry& entry) { return entry.path.endsWit
 
 // An entry extraction's failed run is judged as an extraction's; blankOutput is said when the tool's
 // words name no reason.
-void throwIfFailed(const ProcessResult& result, const QString& blankOutput, const QStringList& echoedNames) {
-    if (result.status != 0) throw ToolFailure::mapExternalError(result, blankOutput, echoedNames);
+void throwIfFailed(const ToolRun& run, const QString& blankOutput, const QStringList& echoedNames) {
+    if (!run.succeeded()) throw ToolFailure::mapExternalError(run, blankOutput, echoedNames);
 }
 
 QString makePreviewRoot() {

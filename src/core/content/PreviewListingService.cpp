@@ -21,12 +21,11 @@ namespace {
 // A listing's failure is judged as an extraction's (ToolFailure::mapExternalError), but never shows the
 // tool's whole output (a banner and a table, no reason): where the rules find no reason in its words, the
 // sentence says it.
-void throwIfListingFailed(const ProcessResult& result, const QString& sentence,
-                          const QStringList& echoedNames) {
-    if (result.status == 0) return;
-    const ArchiveError error = ToolFailure::mapExternalError(result, sentence, echoedNames);
+void throwIfListingFailed(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {
+    if (run.succeeded()) return;
+    const ArchiveError error = ToolFailure::mapExternalError(run, sentence, echoedNames);
     if (error.kind() == ArchiveError::Kind::extractFailed)
-        throw ArchiveError::commandFailed(ToolFailureText::endedSentence(sentence, result));
+        throw ArchiveError::commandFailed(ToolFailureText::endedSentence(sentence, run.result));
     throw error;
 }
 
@@ -99,27 +98,24 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     attempts.step = [&](const ArchiveDriver& driver) {
         ArchiveDriver::Listing listing = driver.readListing(archiveURL, password, token);
         if (listing.rows) entries = decodedRows(*std::move(listing.rows), kind, directory);
-        return listing.result;
+        return listing.run;
     };
-    attempts.zipReader = [&] {
-        entries = zipReaderEntries(directory, password);
-        return ProcessResult{};
-    };
+    attempts.zipReader = [&] { entries = zipReaderEntries(directory, password); };
     attempts.unusable = [&entries](ToolFallback::Program program) {
         if (program == ToolFallback::Program::zipReader && entries.isEmpty()) return true;
         return (program == ToolFallback::Program::sevenZip || program == ToolFallback::Program::zipReader) &&
                PreviewEntryRules::containsMojibakePath(entries);
     };
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ToolFallback::runInOrder(m_programs, order, attempts, echoedNames, token);
-    if (kind == ArchiveFormat::Kind::rar && (!run || run->result.status != 0)) {
+    if (kind == ArchiveFormat::Kind::rar && (!run || !run->succeeded())) {
         if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
             throw *missing;
     }
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
-    throwIfListingFailed(run->result, ToolFailureText::extractingToolFailed(run->program), echoedNames);
+    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(run->program), echoedNames);
     PreviewToolRuns::separateFolders(archiveURL, directory, entries);
     return entries;
 }

@@ -81,10 +81,10 @@ void runInOrderOrThrow(const ArchivePrograms& programs, const QList<ToolFallback
                        const ToolFallback::Attempts& attempts, QString (*blankOutput)(ToolFallback::Program),
                        const QString& missingMessage, const QStringList& echoedNames,
                        const CancellationToken& token, FailureJudge judge) {
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ToolFallback::runInOrder(programs, order, attempts, echoedNames, token);
     if (!run) throw ArchiveError::dependencyMissing(missingMessage);
-    judge(run->result, blankOutput(run->program), echoedNames);
+    judge(*run, blankOutput(run->program), echoedNames);
 }
 
 }  // namespace PreviewToolRuns

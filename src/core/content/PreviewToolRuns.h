@@ -3,9 +3,9 @@
 #include "core/base/CancellationToken.h"
 #include "core/base/ZipDirectoryReading.h"
 #include "core/engine/driver/ArchivePreviewEntry.h"
+#include "core/engine/driver/ToolRun.h"
 #include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/programs/ToolFallback.h"
-#include "core/engine/run/ProcessResult.h"
 
 #include <QList>
 #include <QString>
@@ -49,7 +49,7 @@ void separateFolders(const QString& archiveURL, ZipDirectoryReading& directory,
                      QList<ArchivePreviewEntry>& entries);
 
 // Judges the deciding run; the sentence is said where the tool's words name no reason.
-using FailureJudge = void (*)(const ProcessResult&, const QString&, const QStringList&);
+using FailureJudge = void (*)(const ToolRun&, const QString&, const QStringList&);
 
 // Runs the programs in order (ToolFallback); the deciding run is judged with that program's blankOutput.
 // Nothing installed is dependencyMissing with missingMessage.

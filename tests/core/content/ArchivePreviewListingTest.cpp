@@ -390,8 +390,8 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
     constexpr ToolProgram kSevenZip = ToolProgram::sevenZip;
     constexpr ToolProgram kUnrar = ToolProgram::unrar;
     constexpr ToolProgram kInfoZip = ToolProgram::infoZip;
-    // Each run is read for its own program's words alone; a result no driver made for none.
-    const QList<std::tuple<std::optional<ToolProgram>, ProcessResult, ArchiveError>> cases{
+    // Each run is read for its own program's words alone; the ZIP reader's for none.
+    const QList<std::tuple<ToolProgram, ToolRun, ArchiveError>> cases{
         {kSevenZip, {2, "", "ERROR: Wrong password"}, ArchiveError::wrongPassword()},
         {kSevenZip,
          {255, "Enter password (will not be echoed):", "Break signaled"},
@@ -436,7 +436,10 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
          {3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password."},
          ArchiveError::corruptedArchive()},
         {kUnrar,
-         {3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password.", {}, {}, true},
+         {{3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password."},
+          ToolProgram::unrar,
+          ToolOutcome::failed,
+          true},
          ArchiveError::wrongPassword()},
         {kUnrar,
          {2, "Extracting from a.rar\nNo files to extract",
@@ -452,18 +455,18 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
          ArchiveError::readOnlyFileSystem()},
         {kSevenZip, {1, "out", "err"}, ArchiveError::extractFailed(fallback)},
         {kSevenZip, {1, " \n", "\n\n"}, ArchiveError::extractFailed(fallback)},
-        // Another program's words in a run, or any program's in a result no driver made, say nothing.
+        // Another program's words in a run, or any program's in the ZIP reader's, say nothing.
         {kSevenZip, {2, "", "\nCorrupt header is found"}, ArchiveError::extractFailed(fallback)},
         {kUnrar, {2, "", "ERROR: Wrong password"}, ArchiveError::extractFailed(fallback)},
         {kInfoZip, {2, "", "a.txt - checksum error"}, ArchiveError::extractFailed(fallback)},
-        {std::nullopt, {2, "", "ERROR: Wrong password"}, ArchiveError::extractFailed(fallback)},
-        {std::nullopt, {2, "", "ERROR: No space left on device : a.txt"}, ArchiveError::diskFull()},
+        {ToolProgram::zipReader, {2, "", "ERROR: Wrong password"}, ArchiveError::extractFailed(fallback)},
+        {ToolProgram::zipReader, {2, "", "ERROR: No space left on device : a.txt"}, ArchiveError::diskFull()},
     };
-    for (auto [program, result, error] : cases) {
-        result.program = program;
-        EXPECT_EQ(ToolFailure::mapExternalError(result, fallback, {}).message().toStdString(),
+    for (auto [program, run, error] : cases) {
+        run.program = program;
+        EXPECT_EQ(ToolFailure::mapExternalError(run, fallback, {}).message().toStdString(),
                   error.message().toStdString())
-            << result.error.toStdString();
+            << run.result.error.toStdString();
     }
 }
 

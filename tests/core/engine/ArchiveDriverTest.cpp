@@ -75,7 +75,7 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
     const struct {
         const char* name;
         ToolProgram program;
-        std::function<ProcessResult(const ArchiveDriver&)> run;
+        std::function<ToolRun(const ArchiveDriver&)> run;
         int status;
         ToolOutcome outcome;
         std::optional<ArchiveError> reason;
@@ -91,11 +91,12 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         {"7-Zip: no archive", ToolProgram::sevenZip, extract(notAnArchive), 2, ToolOutcome::unreadable,
          ArchiveError::corruptedArchive()},
         {"7-Zip: a command line it refuses", ToolProgram::sevenZip,
-         [&](const ArchiveDriver&) {
-             ProcessResult result =
-                 ProcessRunner::run(kSevenZip, {"x", "-no-such-switch", sevenZip}, std::nullopt, {}, {});
-             result.program = ToolProgram::sevenZip;
-             return result;
+         [&](const ArchiveDriver& driver) {
+             const ToolRun run{
+                 ProcessRunner::run({.program = kSevenZip, .arguments = {"x", "-no-such-switch", sevenZip}},
+                                    {}),
+                 ToolProgram::sevenZip};
+             return ToolRun{run.result, run.program, driver.classify(run, {sevenZip})};
          },
          7, ToolOutcome::failed, none},
         {"unrar: every item written", ToolProgram::unrar, extract(rar), 0, ToolOutcome::success, none},
@@ -133,12 +134,13 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
     for (const auto& c : cases) {
         const std::unique_ptr<ArchiveDriver> driver = programs.driver(c.program);
         ASSERT_TRUE(driver) << c.name;
-        const ProcessResult result = c.run(*driver);
-        EXPECT_EQ(result.program, c.program) << c.name;
-        EXPECT_EQ(result.status, c.status) << c.name << "\n"
-                                           << result.output.toStdString() << result.error.toStdString();
-        EXPECT_EQ(driver->classify(result, {}), c.outcome) << c.name;
-        EXPECT_EQ(ToolFailure::namedFailure(result, {}), c.reason) << c.name;
+        const ToolRun run = c.run(*driver);
+        EXPECT_EQ(run.program, c.program) << c.name;
+        EXPECT_EQ(run.result.status, c.status)
+            << c.name << "\n"
+            << run.result.output.toStdString() << run.result.error.toStdString();
+        EXPECT_EQ(run.outcome, c.outcome) << c.name;
+        EXPECT_EQ(ToolFailure::namedFailure(run, {}), c.reason) << c.name;
     }
 }
 
@@ -161,12 +163,13 @@ TEST_F(ArchiveDriverTest, AFullDestinationIsAFullDiskInEachProgramsWords) {
         ASSERT_TRUE(driver);
         const QString destination = disk.path(QFileInfo(c.archive).fileName());
         ASSERT_TRUE(QDir().mkpath(destination));
-        const ProcessResult result = driver->extract(c.archive, destination, 1, std::nullopt, {});
-        EXPECT_EQ(result.status, c.status) << c.archive.toStdString() << "\n" << result.error.toStdString();
-        EXPECT_EQ(driver->classify(result, {}), ToolOutcome::failed) << c.archive.toStdString();
-        EXPECT_EQ(ToolFailure::namedFailure(result, {c.archive, destination}), ArchiveError::diskFull())
+        const ToolRun run = driver->extract(c.archive, destination, 1, std::nullopt, {});
+        EXPECT_EQ(run.result.status, c.status) << c.archive.toStdString() << "\n"
+                                               << run.result.error.toStdString();
+        EXPECT_EQ(run.outcome, ToolOutcome::failed) << c.archive.toStdString();
+        EXPECT_EQ(ToolFailure::namedFailure(run, {c.archive, destination}), ArchiveError::diskFull())
             << c.archive.toStdString() << "\n"
-            << result.output.toStdString() << result.error.toStdString();
+            << run.result.output.toStdString() << run.result.error.toStdString();
         QDir(destination).removeRecursively();
     }
 }

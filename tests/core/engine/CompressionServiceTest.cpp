@@ -531,10 +531,9 @@ TEST(CompressionErrorMapping, TheToolsWordsGiveTheKindAndOtherwiseTheFixedText) 
         // tar's form of a refused item, in a run of another program, is no refusal of that item.
         {kSevenZip, {2, "", "tar: x: Cannot open: Permission denied"}, ArchiveError::permissionDenied()},
     };
-    for (auto [program, result, expected] : cases) {
-        result.program = program;
-        EXPECT_EQ(thrownArchiveError([&, result = result] {
-                      CompressionService::throwCompressionError(result, "fallback");
+    for (const auto& [program, result, expected] : cases) {
+        EXPECT_EQ(thrownArchiveError([&, run = ToolRun{result, program}] {
+                      CompressionService::throwCompressionError(run, "fallback");
                   }),
                   expected)
             << result.output.toStdString() << result.error.toStdString();

@@ -225,6 +225,8 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
     ASSERT_TRUE(QFile::link("../../../../../../../../etc/hostname", src.filePath("up")));
     FakePrograms withoutSevenZip;
     withoutSevenZip.remove("7zz");
+    FakePrograms withoutTar;
+    withoutTar.remove("tar");
     // 7-Zip stand-ins that end for no reason of the archive's: memory it could not get, a signal, an
     // interpreter that is missing.
     FakePrograms outOfMemory;
@@ -330,6 +332,15 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
              return renamed(make("tar", {"-cf", "../plain.tar", "note.txt"}), "plain.tgz");
          },
          std::nullopt, "no failure"},
+        // Without GNU tar, 7-Zip warns of the bytes after the end yet writes every item: its verdict stands.
+        {"a tar with bytes after its end, without GNU tar",
+         [&] {
+             QFile file(make("tar", {"-cf", "../tail.tar", "note.txt"}));
+             EXPECT_TRUE(file.open(QIODevice::Append));
+             file.write(QByteArray(1024, 'j'));
+             return file.fileName();
+         },
+         std::nullopt, "no failure", withoutTar.programs()},
         {"a zip named .rar",
          [&] {
              return renamed(make("zip", {"-q", "../z.zip", "note.txt"}), "z.rar");
@@ -793,15 +804,17 @@ TEST_F(ExtractionFailureReasonTest, aFullDiskIsNamedForAnEncryptedArchiveToo) {
     const QString script = QStringLiteral(
         "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99; "
         "exec \"$2\" x -o\"$1/out\" -y -- \"$3\"");
-    const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/usr/bin/unshare"),
-        {"-rm", "/bin/sh", "-c", script, "sh", mountPoint, *ArchivePrograms::installed().sevenZip(), archive},
-        std::nullopt, {}, {}, QStringLiteral("right"));
+    const ProcessResult result =
+        ProcessRunner::run({.program = QStringLiteral("/usr/bin/unshare"),
+                            .arguments = {"-rm", "/bin/sh", "-c", script, "sh", mountPoint,
+                                          *ArchivePrograms::installed().sevenZip(), archive},
+                            .standardInputLine = QStringLiteral("right")},
+                           {});
     if (result.status == 99 || result.error.contains(QLatin1String("unshare"))) {
         GTEST_SKIP() << "no private mount namespace here";
     }
     ASSERT_NE(result.status, 0);
-    EXPECT_EQ(ToolFailure::mapExternalError(result, {}, {archive}).message(),
+    EXPECT_EQ(ToolFailure::mapExternalError({result, ToolProgram::sevenZip}, {}, {archive}).message(),
               QStringLiteral(u"磁盘空间不足。"));
 }
 

@@ -20,16 +20,17 @@ ProcessResult printedInTwoReads(const char* first, const char* rest, QString& ha
     EXPECT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0600), 0);
     bool told = false;
     return ProcessRunner::run(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("printf \"$1\"; read line < \"$3\"; printf \"$2\""),
-         QStringLiteral("sh"), QString::fromLatin1(first), QString::fromLatin1(rest), go},
-        std::nullopt,
-        [&](const QString& chunk) {
-            handled += chunk;
-            if (std::exchange(told, true)) return;
-            QFile fifo(go);
-            if (fifo.open(QIODevice::WriteOnly)) fifo.write("\n");
-        },
+        {.program = QStringLiteral("/bin/sh"),
+         .arguments = {QStringLiteral("-c"),
+                       QStringLiteral("printf \"$1\"; read line < \"$3\"; printf \"$2\""),
+                       QStringLiteral("sh"), QString::fromLatin1(first), QString::fromLatin1(rest), go},
+         .outputHandler =
+             [&](const QString& chunk) {
+                 handled += chunk;
+                 if (std::exchange(told, true)) return;
+                 QFile fifo(go);
+                 if (fifo.open(QIODevice::WriteOnly)) fifo.write("\n");
+             }},
         {});
 }
 
@@ -90,12 +91,12 @@ TEST(ProcessRunnerDecoding, BytesThatAreNotUtf8ShowAsReplacementsAndStayAvailabl
 TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart) {
     QString handled;
     const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "printf 'one\\ntwo\\na\\326b\\n'; echo warn >&2; head -c 300000 /dev/zero | tr '\\0' x")},
-        std::nullopt, [&](const QString& chunk) { handled += chunk; }, {}, std::nullopt,
-        ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
+        {.program = QStringLiteral("/bin/sh"),
+         .arguments = {QStringLiteral("-c"), QStringLiteral("printf 'one\\ntwo\\na\\326b\\n'; echo warn >&2; "
+                                                            "head -c 300000 /dev/zero | tr '\\0' x")},
+         .outputHandler = [&](const QString& chunk) { handled += chunk; },
+         .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+        {});
     const QString printed = QStringLiteral(u"one\ntwo\na\uFFFDb\n") + QString(300000, u'x');
     EXPECT_EQ(handled, printed);
     EXPECT_EQ(result.output, printed.first(256 * 1024));
@@ -107,9 +108,10 @@ TEST(ProcessRunnerDecoding, HandlerReadingStandardOutputAloneLeavesOnlyItsStart)
 }
 
 TEST(ProcessRunnerDecoding, ValidOutputKeepsNoSecondCopy) {
-    const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\344\\270\\255'")},
-        std::nullopt, {}, {});
+    const ProcessResult result =
+        ProcessRunner::run({.program = QStringLiteral("/bin/sh"),
+                            .arguments = {QStringLiteral("-c"), QStringLiteral("printf '\\344\\270\\255'")}},
+                           {});
     EXPECT_EQ(result.output, QStringLiteral(u"中"));
     EXPECT_TRUE(result.outputBytes.isEmpty());
 }
@@ -118,9 +120,9 @@ TEST(ProcessRunnerDecoding, ValidOutputKeepsNoSecondCopy) {
 TEST(ProcessRunnerDecoding, EscapedArgumentGoesOutAsItsBytes) {
     const QByteArray gbk("\xD6\xD0\xCE\xC4/\xE4\xB8\xAD.txt");
     const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\""), ToolText::escapedName(gbk)}, std::nullopt,
-        {}, {});
+        {.program = QStringLiteral("/bin/sh"),
+         .arguments = {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\""), ToolText::escapedName(gbk)}},
+        {});
     EXPECT_EQ(result.outputBytes, gbk);
 }
 
@@ -139,8 +141,11 @@ TEST(ProcessRunnerDecoding, LongOutputDecodesWholeAcrossManyReads) {
         file.write(printed);
         file.close();
         QString handled;
-        const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/cat"), {path}, std::nullopt,
-                                                        [&](const QString& chunk) { handled += chunk; }, {});
+        const ProcessResult result =
+            ProcessRunner::run({.program = QStringLiteral("/bin/cat"),
+                                .arguments = {path},
+                                .outputHandler = [&](const QString& chunk) { handled += chunk; }},
+                               {});
         EXPECT_EQ(result.output, ToolText::decode(printed));
         EXPECT_EQ(handled, result.output);
         EXPECT_EQ(result.outputBytes, printed == lossy ? lossy : QByteArray());

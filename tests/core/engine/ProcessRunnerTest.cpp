@@ -19,7 +19,8 @@ const QString kShell = QStringLiteral("/bin/sh");
 
 ProcessResult runShell(const QString& script, const ProcessRunner::OutputHandler& handler = {},
                        const CancellationToken& token = {}) {
-    return ProcessRunner::run(kShell, {QStringLiteral("-c"), script}, std::nullopt, handler, token);
+    return ProcessRunner::run(
+        {.program = kShell, .arguments = {QStringLiteral("-c"), script}, .outputHandler = handler}, token);
 }
 
 TEST(ProcessRunner, ExitStatusesAreResults) {
@@ -50,8 +51,11 @@ TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
                   QStringLiteral("pwd; echo \"$LC_ALL $TZ\"; if read line; then echo has-input; fi"));
     const QByteArray savedTimeZone = qgetenv("TZ");
     qunsetenv("TZ");
-    const ProcessResult result = ProcessRunner::run(
-        tool.path(), {QStringLiteral("a b"), QStringLiteral("*"), QString()}, tree.root(), {}, {});
+    const ProcessResult result =
+        ProcessRunner::run({.program = tool.path(),
+                            .arguments = {QStringLiteral("a b"), QStringLiteral("*"), QString()},
+                            .workingFolder = tree.root()},
+                           {});
     if (!savedTimeZone.isNull()) qputenv("TZ", savedTimeZone);
     EXPECT_EQ(result.output,
               QFileInfo(tree.root()).canonicalFilePath() + QStringLiteral("\nC.UTF-8 :/etc/localtime\n"));
@@ -61,8 +65,10 @@ TEST(ProcessRunner, ArgumentsWorkingFolderAndEnvironmentReachTheTool) {
 // A password reaches the tool as one line, then end of file, so a tool that asks again cannot wait.
 TEST(ProcessRunner, StandardInputHoldsOnlyTheGivenLine) {
     const auto input = [](const std::optional<QString>& line) {
-        return ProcessRunner::run(kShell, {QStringLiteral("-c"), QStringLiteral("cat; cat; echo end")},
-                                  std::nullopt, {}, {}, line)
+        return ProcessRunner::run({.program = kShell,
+                                   .arguments = {QStringLiteral("-c"), QStringLiteral("cat; cat; echo end")},
+                                   .standardInputLine = line},
+                                  {})
             .output;
     };
     EXPECT_EQ(input(std::nullopt), QStringLiteral("end\n"));
@@ -109,7 +115,7 @@ TEST(ProcessRunner, MissingOrNonExecutableProgramFailsToLaunch) {
     };
     for (const auto& [program, message] : cases) {
         try {
-            ProcessRunner::run(program, {}, std::nullopt, {}, {});
+            ProcessRunner::run({.program = program}, {});
             ADD_FAILURE() << "launched " << program.toStdString();
         } catch (const ProcessRunnerError& error) {
             EXPECT_EQ(error.kind(), ProcessRunnerError::Kind::launchFailed);
@@ -137,7 +143,7 @@ TEST(ProcessRunner, OnlySilenceStopsATool) {
                        QStringLiteral("i=0; while [ $i -lt 2000000 ]; do i=$((i+1)); done; seq 25"));
     for (const FakeTool* tool : {&steady, &silent, &reading, &computing}) {
         try {
-            const ProcessResult result = ProcessRunner::run(tool->path(), {}, std::nullopt, {}, {});
+            const ProcessResult result = ProcessRunner::run({.program = tool->path()}, {});
             EXPECT_NE(tool, &silent) << "finished";
             EXPECT_EQ(result.output.count(QLatin1Char('\n')), 25);
         } catch (const ProcessRunnerError& error) {
@@ -153,7 +159,7 @@ TEST(ProcessRunner, CancelBeforeLaunchStartsNothing) {
     FakeTool tool(tree.root(), QStringLiteral("tool"), QString());
     CancellationToken token;
     token.cancel();
-    EXPECT_THROW(ProcessRunner::run(tool.path(), {}, std::nullopt, {}, token), CancellationError);
+    EXPECT_THROW(ProcessRunner::run({.program = tool.path()}, token), CancellationError);
     EXPECT_TRUE(tool.recordedRuns().isEmpty());
 }
 

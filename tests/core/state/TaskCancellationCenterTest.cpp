@@ -86,9 +86,12 @@ TEST(TaskCancellationCenter, CancellingATaskEndsItsRunning7Zip) {
     };
     std::future<bool> cancelled = std::async(std::launch::async, [&] {
         try {
-            ProcessRunner::run(QStringLiteral("/usr/bin/7zz"),
-                               {"a", "-mx=9", "-mmt=1", "-bsp1", tree.path("data.7z"), "-spd", "--", data},
-                               tree.root(), handler, token);
+            ProcessRunner::run(
+                {.program = QStringLiteral("/usr/bin/7zz"),
+                 .arguments = {"a", "-mx=9", "-mmt=1", "-bsp1", tree.path("data.7z"), "-spd", "--", data},
+                 .workingFolder = tree.root(),
+                 .outputHandler = handler},
+                token);
             return false;
         } catch (const CancellationError&) {
             return true;

@@ -56,8 +56,8 @@ QStringList namesOf(const QStringList& files) {
 
 // The input the run's program found missing, as it names it: 7-Zip "name : errno=2 : No such file or
 // directory", tar "/usr/bin/tar: name: Cannot stat: No such file or directory", zip "zip warning: name not
-// matched: name". Nothing for a result no driver made.
-std::optional<QString> missingInput(const ProcessResult& result) {
+// matched: name".
+std::optional<QString> missingInput(const ToolRun& run) {
     const auto pattern = [](QLatin1String words) {
         return QRegularExpression(QStringLiteral("^(?:") + words + QStringLiteral(")$"),
                                   QRegularExpression::MultilineOption);
@@ -65,9 +65,8 @@ std::optional<QString> missingInput(const ProcessResult& result) {
     static const QRegularExpression sevenZip = pattern(SevenZipWords::kMissingInput);
     static const QRegularExpression tar = pattern(TarWords::kMissingInput);
     static const QRegularExpression zip = pattern(InfoZipWords::kNameNotMatched);
-    if (!result.program) return std::nullopt;
     const QRegularExpression* missing = nullptr;
-    switch (*result.program) {
+    switch (run.program) {
         case ToolProgram::sevenZip:
             missing = &sevenZip;
             break;
@@ -81,7 +80,7 @@ std::optional<QString> missingInput(const ProcessResult& result) {
         case ToolProgram::zipReader:  // neither makes archives
             return std::nullopt;
     }
-    const QRegularExpressionMatch match = missing->match(ToolFailureLines::combinedText(result));
+    const QRegularExpressionMatch match = missing->match(ToolFailureLines::combinedText(run));
     if (!match.hasMatch()) return std::nullopt;
     return match.captured(1);
 }
@@ -103,12 +102,12 @@ void createWithSevenZip(const SevenZipTool& sevenZip, const QString& destination
                         const std::optional<QString>& password, const ProgressHandler& progressHandler,
                         const CancellationToken& token) {
     creation.excludeHidden = exclusionsApply(excludeHiddenFiles, files);
-    const ProcessResult result = sevenZip.create(
+    const ToolRun created = sevenZip.create(
         destinationURL, namesOf(files), CompressionStaging::commonParent(files), creation, password,
         SevenZipProgress::makeSevenZipProgressOutputHandler(progressHandler), token);
-    if (result.status != 0) {
+    if (created.outcome != ToolOutcome::success) {
         CompressionService::throwCompressionError(
-            result, ToolFailureText::compressingToolFailed(ToolFallback::Program::sevenZip),
+            created, ToolFailureText::compressingToolFailed(ToolFallback::Program::sevenZip),
             {destinationURL});
     }
 }
@@ -294,11 +293,11 @@ void CompressionService::compressMacCompatibleEncryptedZip(const QStringList& fi
                                                            CompressionLevel level, const QString& password,
                                                            bool excludeHiddenFiles,
                                                            const CancellationToken& token) const {
-    const ProcessResult result =
+    const ToolRun created =
         infoZip().create(destinationURL, namesOf(files), CompressionStaging::commonParent(files),
                          {level, exclusionsApply(excludeHiddenFiles, files), std::nullopt}, password, token);
-    if (result.status != 0) {
-        throwCompressionError(result, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
+    if (created.outcome != ToolOutcome::success) {
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
                               {destinationURL});
     }
 }
@@ -312,12 +311,12 @@ void CompressionService::compressTarGzip(const QStringList& files, const QString
             ArchiveError::withReinstallAdvice(QStringLiteral(u"创建 TAR.GZ 压缩包需要 tar 工具")));
     }
     report(progressHandler, kBeforeRun);
-    const ProcessResult result =
+    const ToolRun created =
         tar->createGzip(destinationURL, namesOf(files), CompressionStaging::commonParent(files),
                         exclusionsApply(excludeHiddenFiles, files), token);
     report(progressHandler, kAfterRun);
-    if (result.status != 0) {
-        throwCompressionError(result, ToolFailureText::compressingToolFailed(ToolFallback::Program::tar),
+    if (created.outcome != ToolOutcome::success) {
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::tar),
                               {destinationURL});
     }
 }
@@ -330,17 +329,17 @@ bool CompressionService::testArchive(const QString& primaryPartURL, const std::o
             ArchiveError::withReinstallAdvice(QStringLiteral(u"校验压缩包需要 7-Zip 工具")));
     }
     // 7-Zip tests every archive it opens.
-    const ProcessResult result = *sevenZip->test(primaryPartURL, password, {}, token);
-    if (result.status != 0)
-        throwCompressionError(result, QStringLiteral(u"分卷压缩包校验失败。"), {primaryPartURL});
+    const ToolRun tested = *sevenZip->test(primaryPartURL, password, {}, token);
+    if (tested.outcome != ToolOutcome::success)
+        throwCompressionError(tested, QStringLiteral(u"分卷压缩包校验失败。"), {primaryPartURL});
     return true;
 }
 
-void CompressionService::throwCompressionError(const ProcessResult& result, const QString& fallback,
+void CompressionService::throwCompressionError(const ToolRun& run, const QString& fallback,
                                                const QStringList& echoedNames) {
-    if (std::optional<ArchiveError> named = ToolFailure::namedFailure(result, echoedNames)) throw *named;
-    if (std::optional<QString> input = missingInput(result)) throw ArchiveError::fileNotFound(*input);
-    throw ArchiveError::compressFailed(ToolFailureText::withErrorLine(fallback, result));
+    if (std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames)) throw *named;
+    if (std::optional<QString> input = missingInput(run)) throw ArchiveError::fileNotFound(*input);
+    throw ArchiveError::compressFailed(ToolFailureText::withErrorLine(fallback, run));
 }
 
 void CompressionService::compressSevenZip(const QStringList& files, const QString& destinationURL,
@@ -368,12 +367,12 @@ void CompressionService::compressPlainZip(const QStringList& files, const QStrin
                                           const CancellationToken& token) const {
     const InfoZipTool zip = infoZip();
     report(progressHandler, kBeforeRun);
-    const ProcessResult result =
+    const ToolRun created =
         zip.create(destinationURL, namesOf(files), CompressionStaging::commonParent(files),
                    {level, exclusionsApply(excludeHiddenFiles, files), volumeSize}, std::nullopt, token);
     report(progressHandler, kAfterRun);
-    if (result.status != 0) {
-        throwCompressionError(result, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
+    if (created.outcome != ToolOutcome::success) {
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
                               {destinationURL});
     }
 }

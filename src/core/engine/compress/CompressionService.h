@@ -3,8 +3,8 @@
 #include "core/engine/compress/ArchiveCompressor.h"
 #include "core/engine/compress/CompressionWorkspace.h"
 #include "core/engine/compress/SplitCompressionResult.h"
+#include "core/engine/driver/ToolRun.h"
 #include "core/engine/programs/ArchivePrograms.h"
-#include "core/engine/run/ProcessResult.h"
 
 #include <QtGlobal>
 
@@ -63,7 +63,7 @@ public:
     // with the name the tool printed); else ArchiveError::compressFailed with fallback, a sentence, and
     // the tool's one error line (ToolFailureText::errorLine). echoedNames (the archive) are not read as
     // the tool's words.
-    [[noreturn]] static void throwCompressionError(const ProcessResult& result, const QString& fallback,
+    [[noreturn]] static void throwCompressionError(const ToolRun& run, const QString& fallback,
                                                    const QStringList& echoedNames = {});
 
 private:

@@ -1,21 +1,30 @@
 #include "core/engine/driver/ArchiveDriver.h"
 
-std::optional<ProcessResult> ArchiveDriver::listTechnical(const QString&, const std::optional<QString>&,
-                                                          const CancellationToken&) const {
+std::optional<ToolRun> ArchiveDriver::listTechnical(const QString&, const std::optional<QString>&,
+                                                    const CancellationToken&) const {
     return std::nullopt;
 }
 
-ArchiveDriver::Encryption ArchiveDriver::encryptionIn(const ProcessResult&) const { return {}; }
+ArchiveDriver::Encryption ArchiveDriver::encryptionIn(const ToolRun&) const { return {}; }
 
-std::optional<ProcessResult> ArchiveDriver::test(const QString&, const std::optional<QString>&,
-                                                 const QStringList&, const CancellationToken&) const {
+std::optional<ToolRun> ArchiveDriver::test(const QString&, const std::optional<QString>&, const QStringList&,
+                                           const CancellationToken&) const {
     return std::nullopt;
 }
 
-std::optional<ProcessResult> ArchiveDriver::remove(const QString&, const QStringList&,
-                                                   const std::optional<QString>&, const QString&,
-                                                   const CancellationToken&) const {
+std::optional<ToolRun> ArchiveDriver::remove(const QString&, const QStringList&,
+                                             const std::optional<QString>&, const QString&,
+                                             const CancellationToken&) const {
     return std::nullopt;
 }
 
 bool ArchiveDriver::readsAsSwitch(const QString&) const { return false; }
+
+ToolRun ArchiveDriver::judgedRun(ProcessResult result, const QStringList& echoedNames) const {
+    return withVerdict(ToolRun{std::move(result), program()}, echoedNames);
+}
+
+ToolRun ArchiveDriver::withVerdict(ToolRun run, const QStringList& echoedNames) const {
+    run.outcome = classify(run, echoedNames);
+    return run;
+}

@@ -25,9 +25,9 @@ using ToolFailureLines::shownPath;
 using ToolFailureLines::SystemFailure;
 using ToolFailureText::LineReport;
 
-// Whether the run is the program's: only its own words are read in it. A result no driver made names no
-// program, and none of the programs' words are read in it: only the system's.
-bool ranBy(const ProcessResult& result, ToolProgram program) { return result.program == program; }
+// Whether the run is the program's: only its own words are read in it. In a run of the ZIP reader, which
+// is no program's, none of the programs' words are read: only the system's.
+bool ranBy(const ToolRun& run, ToolProgram program) { return run.program == program; }
 
 // 7-Zip's line of a failure, the echoed names already out, with the names it prints after its words
 // taken off: "ERROR: Data Error : a.txt" reads "ERROR: Data Error", "ERROR:  : Can not open encrypted
@@ -150,11 +150,11 @@ bool saysCannotOpen(const QString& searchable) {
 // Whether the tool's words refuse a permission outside the failed system calls it reported with an item
 // and a reason: those are judged as what they are (a mode or a name the file system would not take, an
 // item's refusal).
-bool mentionsPermission(const ProcessResult& result, const QStringList& echoedNames) {
-    const QStringList lines = combinedText(result).split(QLatin1Char('\n'));
+bool mentionsPermission(const ToolRun& run, const QStringList& echoedNames) {
+    const QStringList lines = combinedText(run).split(QLatin1Char('\n'));
     for (qsizetype index = 0, consumed = 1; index < lines.size(); index += consumed) {
         const std::optional<SystemFailure> failure =
-            ToolFailureLines::failureAt(lines, index, consumed, result.program);
+            ToolFailureLines::failureAt(lines, index, consumed, run.program);
         if (failure && failure->errorNumber != 0 && !failure->paths.isEmpty()) continue;
         QString line;
         for (qsizetype part = index; part < index + consumed; ++part) line += lines[part] + QLatin1Char(' ');
@@ -208,8 +208,8 @@ bool unzipSaysCorruptDirectory(const QString& text) {
 
 }  // namespace
 
-QString searchableText(const ProcessResult& result, const QStringList& echoedNames) {
-    QString text = combinedText(result);
+QString searchableText(const ToolRun& run, const QStringList& echoedNames) {
+    QString text = combinedText(run);
     // 7-Zip and unrar print their question for a password whether or not it was needed: it names no
     // password problem.
     text.remove(SevenZipWords::kPasswordPrompt);
@@ -218,26 +218,25 @@ QString searchableText(const ProcessResult& result, const QStringList& echoedNam
     static const QRegularExpression quotedName(TarWords::kQuotedName);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        if (ranBy(result, ToolProgram::tar) && tarLine.match(line).hasMatch()) line.remove(quotedName);
+        if (ranBy(run, ToolProgram::tar) && tarLine.match(line).hasMatch()) line.remove(quotedName);
         for (const QString& name : echoedNames) {
             if (!name.isEmpty()) line = withoutEchoedName(line, name);
         }
         // A compressed TAR's layer is decoded by 7-Zip, whose lines stand in tar's standard error.
-        if (ranBy(result, ToolProgram::sevenZip) || ranBy(result, ToolProgram::tar))
-            line = sevenZipReason(line);
-        if (ranBy(result, ToolProgram::infoZip)) line = unzipReason(line);
-        if (ranBy(result, ToolProgram::unrar)) line = unrarReason(line);
+        if (ranBy(run, ToolProgram::sevenZip) || ranBy(run, ToolProgram::tar)) line = sevenZipReason(line);
+        if (ranBy(run, ToolProgram::infoZip)) line = unzipReason(line);
+        if (ranBy(run, ToolProgram::unrar)) line = unrarReason(line);
     }
     return lines.join(QLatin1Char('\n')).toLower();
 }
 
-bool unzipFoundNoEntries(const ProcessResult& result) {
+bool unzipFoundNoEntries(const ToolRun& run) {
     static const QRegularExpression empty(InfoZipWords::kEmptyZipfileLine);
-    return hasLine(combinedText(result), empty);
+    return hasLine(combinedText(run), empty);
 }
 
-bool sevenZipCannotHandle(const ProcessResult& result, const QStringList& echoedNames) {
-    const QString text = searchableText(result, echoedNames);
+bool sevenZipCannotHandle(const ToolRun& run, const QStringList& echoedNames) {
+    const QString text = searchableText(run, echoedNames);
     return saysCannotOpen(text) || says(text, SevenZipWords::kUnsupportedMethodWords);
 }
 
@@ -288,24 +287,24 @@ std::optional<ArchiveError> unwritableEntry(const QString& combinedText) {
     return std::nullopt;
 }
 
-bool namesPasswordProblem(const ProcessResult& result, const QString& searchable) {
-    return (ranBy(result, ToolProgram::sevenZip) && saysAny(searchable, SevenZipWords::kPasswordWords)) ||
-           (ranBy(result, ToolProgram::unrar) &&
-            (result.failedOnPassword || saysAny(searchable, UnrarWords::kPasswordWords))) ||
-           (ranBy(result, ToolProgram::infoZip) && saysAny(searchable, InfoZipWords::kPasswordWords));
+bool namesPasswordProblem(const ToolRun& run, const QString& searchable) {
+    return (ranBy(run, ToolProgram::sevenZip) && saysAny(searchable, SevenZipWords::kPasswordWords)) ||
+           (ranBy(run, ToolProgram::unrar) &&
+            (run.failedOnPassword || saysAny(searchable, UnrarWords::kPasswordWords))) ||
+           (ranBy(run, ToolProgram::infoZip) && saysAny(searchable, InfoZipWords::kPasswordWords));
 }
 
-bool namesFullDisk(const ProcessResult& result, const QString& searchable) {
+bool namesFullDisk(const ToolRun& run, const QString& searchable) {
     if (says(searchable, QLatin1String("no space left on device"))) return true;
     // tar's decoder is 7-Zip, whose words stand in tar's lines.
-    const bool sevenZip = ranBy(result, ToolProgram::sevenZip) || ranBy(result, ToolProgram::tar);
+    const bool sevenZip = ranBy(run, ToolProgram::sevenZip) || ranBy(run, ToolProgram::tar);
     return (sevenZip && says(searchable, SevenZipWords::kFullDiskWords)) ||
-           (ranBy(result, ToolProgram::infoZip) && says(searchable, InfoZipWords::kFullDiskWords)) ||
-           (ranBy(result, ToolProgram::unrar) && says(searchable, UnrarWords::kFullDiskWords)) ||
-           (ranBy(result, ToolProgram::tar) && hasLine(combinedText(result), shortWrite()));
+           (ranBy(run, ToolProgram::infoZip) && says(searchable, InfoZipWords::kFullDiskWords)) ||
+           (ranBy(run, ToolProgram::unrar) && says(searchable, UnrarWords::kFullDiskWords)) ||
+           (ranBy(run, ToolProgram::tar) && hasLine(combinedText(run), shortWrite()));
 }
 
-std::optional<QString> missingVolume(const ProcessResult& result) {
+std::optional<QString> missingVolume(const ToolRun& run) {
     // 7-Zip: "Missing volume : a.z01" on a line of its own, or as a listing's "ERROR = Missing volume :
     // a.z01"; unrar: "Cannot find volume /folder/a.part2.rar". Never inside another line, where an entry's
     // name is echoed ("Incorrect password for Cannot find volume x.txt").
@@ -315,39 +314,38 @@ std::optional<QString> missingVolume(const ProcessResult& result) {
     static const QRegularExpression unrar(
         QStringLiteral("^(?:") + UnrarWords::kMissingVolume + QStringLiteral(")(.+)$"),
         QRegularExpression::MultilineOption);
-    const QString text = combinedText(result);
+    const QString text = combinedText(run);
     for (const auto& [program, missing] :
          {std::pair<ToolProgram, const QRegularExpression&>{ToolProgram::sevenZip, sevenZip},
           {ToolProgram::unrar, unrar}}) {
-        if (!ranBy(result, program)) continue;
+        if (!ranBy(run, program)) continue;
         if (const QRegularExpressionMatch match = missing.match(text); match.hasMatch())
             return QFileInfo(match.captured(1).trimmed()).fileName();
     }
     return std::nullopt;
 }
 
-std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStringList& echoedNames) {
-    const QString text = combinedText(result);
-    if (ranBy(result, ToolProgram::tar)) {
+std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& echoedNames) {
+    const QString text = combinedText(run);
+    if (ranBy(run, ToolProgram::tar)) {
         if (std::optional<ArchiveError> empty = tarEmptyEntry(text)) return empty;
     }
-    if (ranBy(result, ToolProgram::sevenZip)) {
+    if (ranBy(run, ToolProgram::sevenZip)) {
         if (std::optional<ArchiveError> link = refusedLink(text)) return link;
     }
-    if (const std::optional<QString> volume = missingVolume(result))
-        return ArchiveError::missingVolume(*volume);
-    const QString lowered = searchableText(result, echoedNames);
+    if (const std::optional<QString> volume = missingVolume(run)) return ArchiveError::missingVolume(*volume);
+    const QString lowered = searchableText(run, echoedNames);
     // A full disk or a read-only folder fails an encrypted archive too: they come before the password.
-    if (namesFullDisk(result, lowered)) return ArchiveError::diskFull();
+    if (namesFullDisk(run, lowered)) return ArchiveError::diskFull();
     if (says(lowered, QLatin1String("read-only file system"))) return ArchiveError::readOnlyFileSystem();
-    if ((ranBy(result, ToolProgram::sevenZip) || ranBy(result, ToolProgram::tar)) &&
+    if ((ranBy(run, ToolProgram::sevenZip) || ranBy(run, ToolProgram::tar)) &&
         says(lowered, SevenZipWords::kOutOfMemoryWords))
         return ArchiveError::outOfMemory();
-    if (namesPasswordProblem(result, lowered)) return ArchiveError::wrongPassword();
-    const bool sevenZip = ranBy(result, ToolProgram::sevenZip);
-    const bool unrar = ranBy(result, ToolProgram::unrar);
-    const bool infoZip = ranBy(result, ToolProgram::infoZip);
-    const bool tar = ranBy(result, ToolProgram::tar);
+    if (namesPasswordProblem(run, lowered)) return ArchiveError::wrongPassword();
+    const bool sevenZip = ranBy(run, ToolProgram::sevenZip);
+    const bool unrar = ranBy(run, ToolProgram::unrar);
+    const bool infoZip = ranBy(run, ToolProgram::infoZip);
+    const bool tar = ranBy(run, ToolProgram::tar);
     // A method the tool lacks explains whatever else it said of the entry: its one line names it.
     if (unrar && unrarLacksMethod(text)) return std::nullopt;
     // A set of numbered pieces that ends early lacks the piece after its last one, or is damaged.
@@ -359,7 +357,7 @@ std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStr
     // An archive the user may not read cannot be opened either ("Cannot open the file as archive", then
     // "errno=13"), but 7-Zip follows "Is not archive" with the "errno=1" its open left behind: that one is
     // no permission problem.
-    const QList<LineReport> reports = ToolFailureText::lineReports(result);
+    const QList<LineReport> reports = ToolFailureText::lineReports(run);
     for (const LineReport& report : reports) {
         if (!report.failure || report.failure->errorNumber != EACCES) continue;
         if (std::optional<ArchiveError> refused = refusal(*report.failure)) return refused;
@@ -370,9 +368,9 @@ std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStr
         if (!report.failure) continue;
         if (std::optional<ArchiveError> refused = refusal(*report.failure)) return refused;
     }
-    if (mentionsPermission(result, echoedNames)) return ArchiveError::permissionDenied();
+    if (mentionsPermission(run, echoedNames)) return ArchiveError::permissionDenied();
     if ((unrar && unrarSaysCorruptHeader(text)) ||
-        (infoZip && (unzipFoundNoEntries(result) || unzipSaysCorruptDirectory(text))))
+        (infoZip && (unzipFoundNoEntries(run) || unzipSaysCorruptDirectory(text))))
         return ArchiveError::corruptedArchive();
     // Each program's damaged archive or records; a compressed TAR's damaged layer is its decoder's
     // (7-Zip's words, or a decoder that failed: "tar: Child returned status 2").
@@ -392,10 +390,9 @@ std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStr
     return std::nullopt;
 }
 
-ArchiveError mapExternalError(const ProcessResult& result, const QString& sentence,
-                              const QStringList& echoedNames) {
-    if (std::optional<ArchiveError> named = namedFailure(result, echoedNames)) return *named;
-    return ArchiveError::extractFailed(ToolFailureText::withErrorLine(sentence, result));
+ArchiveError mapExternalError(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {
+    if (std::optional<ArchiveError> named = namedFailure(run, echoedNames)) return *named;
+    return ArchiveError::extractFailed(ToolFailureText::withErrorLine(sentence, run));
 }
 
 }  // namespace ToolFailure

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine/driver/ArchiveError.h"
-#include "core/engine/run/ProcessResult.h"
+#include "core/engine/driver/ToolRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,15 +19,15 @@ namespace ToolFailure {
 // "Extracting  <path>") taken off: a failing archive called
 // "wrong passwords.7z" is not a password problem, and an entry called "a" leaves "Wrong password" whole. The
 // rules match their words as whole words.
-QString searchableText(const ProcessResult& result, const QStringList& echoedNames);
+QString searchableText(const ToolRun& run, const QStringList& echoedNames);
 
 // True when unzip said the archive holds no entries ("warning [a.zip]:  zipfile is empty").
-bool unzipFoundNoEntries(const ProcessResult& result);
+bool unzipFoundNoEntries(const ToolRun& run);
 
 // True when 7-Zip failed because it could not open the file as an archive at all or does not support
 // an entry's method, as opposed to a wrong password or damaged entries: a 7-Zip without RAR support
 // says so of every RAR.
-bool sevenZipCannotHandle(const ProcessResult& result, const QStringList& echoedNames);
+bool sevenZipCannotHandle(const ToolRun& run, const QStringList& echoedNames);
 
 // 7-Zip's refusal of a link, naming it: one that would lead out of its output folder, or one whose target
 // runs through another link or climbs back when its archive was not proved to stay inside
@@ -41,16 +41,16 @@ std::optional<ArchiveError> unwritableEntry(const QString& combinedText);
 
 // Whether the run's own program's words (searchable: its searchableText) say that the password was wrong
 // or missing.
-bool namesPasswordProblem(const ProcessResult& result, const QString& searchable);
+bool namesPasswordProblem(const ToolRun& run, const QString& searchable);
 // Whether they say that the disk is full.
-bool namesFullDisk(const ProcessResult& result, const QString& searchable);
+bool namesFullDisk(const ToolRun& run, const QString& searchable);
 
 // The file name of the volume the run's program could not find, from its words.
-std::optional<QString> missingVolume(const ProcessResult& result);
+std::optional<QString> missingVolume(const ToolRun& run);
 
 // The failure rules of every tool run (7-Zip, unrar, unzip, zip, tar; extracting, compressing or
-// testing), each reading only the words of the run's program (ProcessResult::program; GNU tar's with its
-// decoder's, 7-Zip's; none but the system's for a result no driver made), in order: an entry GNU tar will not
+// testing), each reading only the words of the run's program (ToolRun::program; GNU tar's with its
+// decoder's, 7-Zip's; none but the system's for the ZIP reader), in order: an entry GNU tar will not
 // make up (a hard link without a target, an entry without a name) is damage naming it
 // (ArchiveError::corruptedEntry), a refused link names it, a missing volume names it, a full disk, a
 // read-only folder, memory the tool could not get, the password (only the tools' own words for it: an
@@ -62,11 +62,10 @@ std::optional<QString> missingVolume(const ProcessResult& result);
 // not be written (unwritableEntry). A name the file system could not hold (EPERM, EINVAL or EILSEQ where a
 // name was made: FAT through fusefat) and a mode it would not take are no permission problem. Nothing when
 // the words name none of them.
-std::optional<ArchiveError> namedFailure(const ProcessResult& result, const QStringList& echoedNames);
+std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& echoedNames);
 
 // An extracting run's failure: namedFailure, else extractFailed with sentence and the tool's one error
 // line (ToolFailureText::withErrorLine).
-ArchiveError mapExternalError(const ProcessResult& result, const QString& sentence,
-                              const QStringList& echoedNames);
+ArchiveError mapExternalError(const ToolRun& run, const QString& sentence, const QStringList& echoedNames);
 
 }  // namespace ToolFailure

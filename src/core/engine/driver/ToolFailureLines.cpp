@@ -62,9 +62,9 @@ Step sevenZipStep(const QString& words) {
 
 }  // namespace
 
-QString combinedText(const ProcessResult& result) {
-    if (result.wordsOnStandardErrorOnly) return result.error;
-    return result.error + QLatin1Char('\n') + result.output;
+QString combinedText(const ToolRun& run) {
+    if (run.wordsOnStandardErrorOnly) return run.result.error;
+    return run.result.error + QLatin1Char('\n') + run.result.output;
 }
 
 QString shownPath(const QString& printed) {
@@ -189,11 +189,10 @@ std::optional<SystemFailure> tarFailureAt(const Lines& lines, qsizetype& consume
 }  // namespace
 
 std::optional<SystemFailure> failureAt(const QStringList& lines, qsizetype index, qsizetype& consumed,
-                                       const std::optional<ToolProgram>& program) {
+                                       ToolProgram program) {
     const Lines from{lines, index};
     consumed = 1;
-    if (!program) return std::nullopt;
-    switch (*program) {
+    switch (program) {
         case ToolProgram::sevenZip:
             return sevenZipFailureAt(from, consumed);
         case ToolProgram::unrar:

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/engine/run/ProcessResult.h"
+#include "core/engine/driver/ToolProgram.h"
+#include "core/engine/driver/ToolRun.h"
 #include "platform/SystemErrorText.h"
 
 #include <QString>
@@ -27,8 +28,8 @@ struct SystemFailure {
 };
 
 // Standard error, a line feed, standard output: the text failure rules test and report. Standard error
-// alone for a program whose words stand there alone (ProcessResult::wordsOnStandardErrorOnly).
-QString combinedText(const ProcessResult& result);
+// alone for a program whose words stand there alone (ToolRun::wordsOnStandardErrorOnly).
+QString combinedText(const ToolRun& run);
 
 // A path the tool printed as the user knows it: inside one of velmora's work folders, the path below
 // it (an entry's path in the archive, an archive's name), long ones shortened.
@@ -38,13 +39,13 @@ QString shownPath(const QString& printed);
 std::optional<SystemFailure> systemFailure(const QString& line);
 
 // The failed system call reported from the line at index on, over as many lines as it takes (consumed),
-// in the forms of the program that ran (none for a result no driver made): 7-Zip's one line,
+// in the forms of the program that ran (none for the ZIP reader): 7-Zip's one line,
 // its archive it could not open ("ERROR: a.7z", "Cannot open the file as archive", the error number after
 // a blank line) and one it may not change; unrar's "Cannot open a.rar" and "Cannot create <path>", and
 // unzip's "error:  cannot open zipfile [ a.zip ]", each with the system's words on the next line; tar's
 // (with its decoder's, 7-Zip's) and zip's inputs they could not read.
 std::optional<SystemFailure> failureAt(const QStringList& lines, qsizetype index, qsizetype& consumed,
-                                       const std::optional<ToolProgram>& program);
+                                       ToolProgram program);
 
 // A mode the file system would not take ("ERROR: Cannot set file attribute : errno=38 : Function not
 // implemented : <path>"): FAT holds no Unix modes; FUSE mounts of it say the call is not implemented or

@@ -53,11 +53,11 @@ QString systemFailureText(const SystemFailure& failure) {
 }
 
 // The lines that name an entry and what kept it from being written, in the forms of the program that ran
-// (none for a result no driver made): unzip's name it could not turn into a file name
+// (none for the ZIP reader): unzip's name it could not turn into a file name
 // ("mapname:  conversion of <name> failed") and method it lacks ("skipping: <name>  `tokenize' method not
 // supported"); 7-Zip's and unrar's missing method ("ERROR: Unsupported Method : <name>", "Unknown method
 // in <name>").
-std::optional<QString> entryFailureText(const QString& line, const std::optional<ToolProgram>& program) {
+std::optional<QString> entryFailureText(const QString& line, ToolProgram program) {
     const auto ran = [&](ToolProgram each) { return program == each; };
     static const QRegularExpression mapname(InfoZipWords::kMapnameLine);
     static const QRegularExpression unzipMethod(QStringLiteral("^") + InfoZipWords::kMethodNotSupported +
@@ -103,9 +103,9 @@ ArchiveError unwrittenLink(const QString& kind, const QString& linkPath, const Q
 
 }  // namespace
 
-QString withErrorLine(const QString& sentence, const ProcessResult& result) {
-    const std::optional<QString> line = result.signal ? std::nullopt : errorLine(result);
-    if (!line) return endedSentence(sentence, result);
+QString withErrorLine(const QString& sentence, const ToolRun& run) {
+    const std::optional<QString> line = run.result.signal ? std::nullopt : errorLine(run);
+    if (!line) return endedSentence(sentence, run.result);
     return withDetail(sentence, *line);
 }
 
@@ -145,22 +145,22 @@ QString compressingToolFailed(ToolProgram program) {
     return QStringLiteral(u"7-Zip 压缩工具返回错误。");
 }
 
-std::optional<QString> errorLine(const ProcessResult& result) {
-    const QList<LineReport> reports = lineReports(result);
+std::optional<QString> errorLine(const ToolRun& run) {
+    const QList<LineReport> reports = lineReports(run);
     if (reports.isEmpty()) return std::nullopt;
     return reports.first().text;
 }
 
-QList<LineReport> lineReports(const ProcessResult& result) {
+QList<LineReport> lineReports(const ToolRun& run) {
     QList<LineReport> reports;
-    const QStringList lines = ToolFailureLines::combinedText(result).split(QLatin1Char('\n'));
+    const QStringList lines = ToolFailureLines::combinedText(run).split(QLatin1Char('\n'));
     for (qsizetype index = 0, consumed = 1; index < lines.size(); index += consumed) {
         if (const std::optional<SystemFailure> failure =
-                ToolFailureLines::failureAt(lines, index, consumed, result.program)) {
+                ToolFailureLines::failureAt(lines, index, consumed, run.program)) {
             if (!ToolFailureLines::isUnsetMode(*failure))
                 reports.append({failure, systemFailureText(*failure)});
         } else if (const std::optional<QString> entry =
-                       entryFailureText(lines[index].trimmed(), result.program)) {
+                       entryFailureText(lines[index].trimmed(), run.program)) {
             reports.append({std::nullopt, *entry});
         }
     }

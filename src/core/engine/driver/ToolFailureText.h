@@ -3,7 +3,7 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/driver/ToolProgram.h"
-#include "core/engine/run/ProcessResult.h"
+#include "core/engine/driver/ToolRun.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ namespace ToolFailureText {
 // none. Every failure whose words name no known reason reads so, never with a line of the tool's own.
 // A tool a signal ended (killed from outside, crashed) did not fail on its own account: its sentence
 // says so (endedSentence), without an error line.
-QString withErrorLine(const QString& sentence, const ProcessResult& result);
+QString withErrorLine(const QString& sentence, const ToolRun& run);
 
 // The sentence as the run ended: "7-Zip 解压工具返回错误。" reads "7-Zip 解压工具意外终止。" for a tool a
 // signal ended, a sentence naming no tool ("添加文件失败。") "添加文件失败（外部工具意外终止）。".
@@ -39,7 +39,7 @@ QString compressingToolFailed(ToolProgram program);
 // not map or a method no tool has names the entry; a mode the file system would not take
 // (SevenZipTool::classify) is passed over. No path shows velmora's hidden work folder. Nothing when
 // no line is recognised: the caller's fixed sentence then stands alone.
-std::optional<QString> errorLine(const ProcessResult& result);
+std::optional<QString> errorLine(const ToolRun& run);
 
 // Each failure the run's lines report in its program's forms, recognised and worded, in the order
 // printed: a failed system call (not a mode the file system would not take) or an entry that could not be
@@ -48,7 +48,7 @@ struct LineReport {
     std::optional<ToolFailureLines::SystemFailure> failure;
     QString text;
 };
-QList<LineReport> lineReports(const ProcessResult& result);
+QList<LineReport> lineReports(const ToolRun& run);
 
 // The failure of an archive holding a link that would lead out of the destination, naming the link.
 ArchiveError linkOutsideDestination(const QString& linkPath);

@@ -8,15 +8,14 @@
 namespace {
 
 // The deciding run of the archive's programs in order; Info-ZIP's tools answer neither question.
-std::optional<ToolFallback::Run> ask(const QString& fileURL, const ArchivePrograms& programs,
-                                     bool hasPassword, const ToolFallback::Attempts& attempts,
-                                     const CancellationToken& token) {
+std::optional<ToolRun> ask(const QString& fileURL, const ArchivePrograms& programs, bool hasPassword,
+                           const ToolFallback::Attempts& attempts, const CancellationToken& token) {
     return ToolFallback::runInOrder(programs, ToolFallback::order(fileURL, hasPassword), attempts, {fileURL},
                                     token);
 }
 
 // A failed run names a wrong password only in the tools' own words.
-ArchivePasswordProbe::EntryTest judged(const ProcessResult& failed, const QStringList& echoedNames) {
+ArchivePasswordProbe::EntryTest judged(const ToolRun& failed, const QStringList& echoedNames) {
     const std::optional<ArchiveError> named = ToolFailure::namedFailure(failed, echoedNames);
     const bool wrong = named && named->kind() == ArchiveError::Kind::wrongPassword;
     return wrong ? ArchivePasswordProbe::EntryTest::wrong : ArchivePasswordProbe::EntryTest::unproven;
@@ -43,16 +42,16 @@ ToolFallback::Attempts tests(const QString& fileURL, const QString& password, co
 }
 
 // What the deciding listing's own program reads in it.
-ArchiveDriver::Encryption encryptionIn(const ToolFallback::Run& listing, const ArchivePrograms& programs) {
+ArchiveDriver::Encryption encryptionIn(const ToolRun& listing, const ArchivePrograms& programs) {
     const std::unique_ptr<ArchiveDriver> driver = programs.driver(listing.program);
-    return driver ? driver->encryptionIn(listing.result) : ArchiveDriver::Encryption{};
+    return driver ? driver->encryptionIn(listing) : ArchiveDriver::Encryption{};
 }
 
 bool opens(const QString& fileURL, const QString& password, const ArchivePrograms& programs,
            const CancellationToken& token) {
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ask(fileURL, programs, true, tests(fileURL, password, {}, token), token);
-    return run && run->result.status == 0;
+    return run && run->succeeded();
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ bool toolMayOpen(const QString& fileURL) { return InputItem::stateOf(fileURL) ==
 bool isEncrypted(const QString& volumeURL, const CancellationToken& token, const ArchivePrograms& programs) {
     const QString fileURL = ArchiveVolumes::openingVolume(volumeURL);
     if (!toolMayOpen(fileURL)) return false;
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ask(fileURL, programs, false, technicalListings(fileURL, std::nullopt, token), token);
     return run && encryptionIn(*run, programs).shown;
 }
@@ -90,21 +89,20 @@ EntryTest testFirstEncryptedEntry(const QString& volumeURL, const QString& passw
                                   const CancellationToken& token, const ArchivePrograms& programs) {
     const QString fileURL = ArchiveVolumes::openingVolume(volumeURL);
     if (!toolMayOpen(fileURL)) return EntryTest::unproven;
-    const std::optional<ToolFallback::Run> listing =
+    const std::optional<ToolRun> listing =
         ask(fileURL, programs, true, technicalListings(fileURL, password, token), token);
     if (!listing) return EntryTest::unproven;
-    if (listing->result.status != 0) return judged(listing->result, {fileURL});
+    if (!listing->succeeded()) return judged(*listing, {fileURL});
     const std::optional<QString> entry = encryptionIn(*listing, programs).firstEntry;
     if (!entry) return EntryTest::unproven;
     // A legacy name prints with U+FFFD, which names no entry.
     const QStringList named =
         entry->contains(QChar::ReplacementCharacter) ? QStringList() : QStringList{*entry};
     // The program that listed the entry tests it.
-    const std::optional<ToolFallback::Run> test = ToolFallback::runInOrder(
+    const std::optional<ToolRun> test = ToolFallback::runInOrder(
         programs, {listing->program}, tests(fileURL, password, named, token), {fileURL}, token);
     if (!test) return EntryTest::unproven;
-    return test->result.status == 0 ? EntryTest::decrypts
-                                    : judged(test->result, QStringList{fileURL} + named);
+    return test->succeeded() ? EntryTest::decrypts : judged(*test, QStringList{fileURL} + named);
 }
 
 }  // namespace ArchivePasswordProbe

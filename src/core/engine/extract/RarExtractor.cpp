@@ -32,11 +32,11 @@ void RarExtractor::extractInto(const QString& fileURL, const QString& destinatio
                                const std::optional<QString>& password, int threadCount,
                                const CancellationToken& token) const {
     const QStringList echoedNames{fileURL, destinationURL};
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ToolFallback::extractWhole(m_programs, fileURL, destinationURL, threadCount, password, token);
-    if (run && run->result.status == 0) return;
+    if (run && run->succeeded()) return;
     if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
         throw *missing;
-    throw ToolFailure::mapExternalError(run->result, ToolFailureText::extractingToolFailed(run->program),
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
                                         echoedNames);
 }

@@ -40,12 +40,12 @@ void SevenZipExtractor::extractInto(const QString& fileURL, const QString& desti
                                     const std::optional<QString>& password, int threadCount,
                                     const CancellationToken& token) const {
     const QStringList echoedNames{fileURL, destinationURL};
-    const std::optional<ToolFallback::Run> run =
+    const std::optional<ToolRun> run =
         ToolFallback::extractWhole(m_programs, fileURL, destinationURL, threadCount, password, token);
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"7Z 解压工具不可用")));
-    if (run->result.status == 0) return;
-    throw ToolFailure::mapExternalError(run->result, ToolFailureText::extractingToolFailed(run->program),
+    if (run->succeeded()) return;
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
                                         echoedNames);
 }

@@ -5,48 +5,45 @@
 #include "core/engine/gnutar/TarListing.h"
 #include "core/engine/run/ProcessRunner.h"
 
-namespace {
-
-ProcessResult ranByTar(ProcessResult result) {
-    result.program = ToolProgram::tar;
-    return result;
+ToolOutcome TarTool::classify(const ToolRun& run, const QStringList&) const {
+    return run.result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
 }
 
-}  // namespace
-
-ToolOutcome TarTool::classify(const ProcessResult& result, const QStringList&) const {
-    return result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
-}
-
-ProcessResult TarTool::createGzip(const QString& archive, const QStringList& names,
-                                  const QString& workingFolder, bool excludeHidden,
-                                  const CancellationToken& token) const {
+ToolRun TarTool::createGzip(const QString& archive, const QStringList& names, const QString& workingFolder,
+                            bool excludeHidden, const CancellationToken& token) const {
     QStringList arguments = ArchiveTools::Tar::createGzip(archive);
     if (excludeHidden) arguments += ArchiveTools::Tar::hiddenExclusions();
     arguments += ArchiveTools::Tar::endOfSwitches();
-    return ranByTar(ProcessRunner::run(m_program, arguments + names, workingFolder, {}, token));
+    return judgedRun(
+        ProcessRunner::run(
+            {.program = m_program, .arguments = arguments + names, .workingFolder = workingFolder}, token),
+        {archive});
 }
 
-ProcessResult TarTool::list(const QString& archive, const std::optional<QString>&,
-                            const CancellationToken& token,
-                            const ProcessRunner::OutputHandler& handler) const {
-    return ranByTar(ProcessRunner::run(
-        m_program, ArchiveTools::Tar::listArguments(archive, decompression(archive)), std::nullopt, handler,
-        token, std::nullopt, ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput));
+ToolRun TarTool::list(const QString& archive, const std::optional<QString>&, const CancellationToken& token,
+                      const ProcessRunner::OutputHandler& handler) const {
+    return judgedRun(
+        ProcessRunner::run({.program = m_program,
+                            .arguments = ArchiveTools::Tar::listArguments(archive, decompression(archive)),
+                            .outputHandler = handler,
+                            .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                           token),
+        {archive});
 }
 
-ProcessResult TarTool::extract(const QString& archive, const QString& destination, int,
-                               const std::optional<QString>& password, const CancellationToken& token) const {
+ToolRun TarTool::extract(const QString& archive, const QString& destination, int,
+                         const std::optional<QString>& password, const CancellationToken& token) const {
     return extractEntries(archive, {}, destination, password, token);
 }
 
-ProcessResult TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                      const QString& destination, const std::optional<QString>&,
-                                      const CancellationToken& token) const {
-    return ranByTar(ProcessRunner::run(
-        m_program,
-        ArchiveTools::Tar::extractArguments(archive, destination, entryPaths, decompression(archive)),
-        std::nullopt, {}, token));
+ToolRun TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                const QString& destination, const std::optional<QString>&,
+                                const CancellationToken& token) const {
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = ArchiveTools::Tar::extractArguments(
+                                             archive, destination, entryPaths, decompression(archive))},
+                                        token),
+                     {archive, destination});
 }
 
 QStringList TarTool::decompression(const QString& archive) const {
@@ -57,10 +54,10 @@ ArchiveDriver::Listing TarTool::readListing(const QString& archive, const std::o
                                             const CancellationToken& token) const {
     // Parsed as it arrives, so that the parse of a long listing overlaps tar's run.
     TarListing::Reader reader;
-    const ProcessResult result =
+    const ToolRun run =
         list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
-    if (result.status != 0) return {result, std::nullopt};
+    if (!run.succeeded()) return {run, std::nullopt};
     PreviewListing rows;
     rows.entries = reader.finishRead();
-    return {result, std::move(rows)};
+    return {run, std::move(rows)};
 }

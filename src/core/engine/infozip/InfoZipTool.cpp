@@ -17,41 +17,39 @@ namespace {
 ProcessResult run(const QString& program, const QStringList& arguments,
                   const std::optional<QString>& workingFolder, const std::optional<QString>& password,
                   const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) {
-    ProcessResult result = ProcessRunner::run(
-        program, arguments, workingFolder, handler, token, ArchiveTools::givenPassword(password),
-        ProcessRunner::InputChannel::terminal, ProcessRunner::HandlerReads::standardOutput);
-    result.program = ToolProgram::infoZip;
-    return result;
+    return ProcessRunner::run({.program = program,
+                               .arguments = arguments,
+                               .workingFolder = workingFolder,
+                               .standardInputLine = ArchiveTools::givenPassword(password),
+                               .inputChannel = ProcessRunner::InputChannel::terminal,
+                               .outputHandler = handler,
+                               .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                              token);
 }
 
-// An unzip run as the failure rules read it. unzip prints its words on standard error, and on standard
-// output the archive's comment and its entries' names, which may read like them ("disk full"). Its
-// "zipfile is empty" finishes the run only for an archive that claims no entries: an end record that
-// claims some its directory does not hold is damage (ToolFailure::namedFailure).
-ProcessResult finished(ProcessResult result, const QString& archive) {
-    result.wordsOnStandardErrorOnly = true;
-    if (result.status == 1 && ToolFailure::unzipFoundNoEntries(result) &&
-        ZipCentralDirectory::claimedEntryCount(archive).value_or(0) == 0)
-        result.status = 0;
-    return result;
+// unzip's "zipfile is empty" finishes the run only for an archive that claims no entries: an end record
+// that claims some its directory does not hold is damage (ToolFailure::namedFailure).
+bool foundNothingClaimed(const ToolRun& run, const QString& archive) {
+    return run.result.status == 1 && ToolFailure::unzipFoundNoEntries(run) &&
+           ZipCentralDirectory::claimedEntryCount(archive).value_or(0) == 0;
 }
 
 // unzip ended with its warning status and still listed or wrote every entry: it skipped none ("skipping:
 // a  incorrect password") and its words name no failure (ToolFailure::namedFailure). A few bytes before the
 // first header or a comment cut short is such a warning; the run did its work.
-bool onlyWarnings(const ProcessResult& result, const QStringList& echoedNames) {
+bool onlyWarnings(const ToolRun& run, const QStringList& echoedNames) {
     // unzip names every entry it did not write on a line of its own.
-    for (const QString& line : ToolFailureLines::combinedText(result).split(QLatin1Char('\n'))) {
+    for (const QString& line : ToolFailureLines::combinedText(run).split(QLatin1Char('\n'))) {
         if (line.trimmed().startsWith(InfoZipWords::kSkipping)) return false;
     }
-    return !ToolFailure::namedFailure(result, echoedNames);
+    return !ToolFailure::namedFailure(run, echoedNames);
 }
 
 // unzip doubts what it wrote of an entry: its recorded sizes disagree. Its other warnings (a comment cut
 // short, bytes before the first header) are the archive's, every entry whole.
-bool doubtsAnEntry(const ProcessResult& result) {
+bool doubtsAnEntry(const ToolRun& run) {
     static const QRegularExpression sizes(InfoZipWords::kSizesDisagreeLine);
-    for (const QString& line : ToolFailureLines::combinedText(result).split(QLatin1Char('\n'))) {
+    for (const QString& line : ToolFailureLines::combinedText(run).split(QLatin1Char('\n'))) {
         if (sizes.match(line.trimmed()).hasMatch()) return true;
     }
     return false;
@@ -59,52 +57,57 @@ bool doubtsAnEntry(const ProcessResult& result) {
 
 }  // namespace
 
-ToolOutcome InfoZipTool::classify(const ProcessResult& result, const QStringList& echoedNames) const {
+ToolOutcome InfoZipTool::classify(const ToolRun& run, const QStringList& echoedNames) const {
     constexpr int kSucceeded = 0;
     constexpr int kWarning = 1;
-    if (result.status == kSucceeded) return ToolOutcome::success;
-    if (result.status == kWarning && onlyWarnings(result, echoedNames))
-        return doubtsAnEntry(result) ? ToolOutcome::warned : ToolOutcome::success;
+    const int status = run.result.status;
+    if (status == kSucceeded || foundNothingClaimed(run, echoedNames.value(0))) return ToolOutcome::success;
+    if (status == kWarning && onlyWarnings(run, echoedNames))
+        return doubtsAnEntry(run) ? ToolOutcome::warned : ToolOutcome::success;
     return ToolOutcome::failed;
 }
 
-ProcessResult InfoZipTool::list(const QString& archive, const std::optional<QString>&,
-                                const CancellationToken& token,
-                                const ProcessRunner::OutputHandler& handler) const {
-    return finished(
+ToolRun InfoZipTool::unzipped(ProcessResult result, const QStringList& echoedNames) const {
+    // unzip prints its words on standard error, and on standard output the archive's comment and its
+    // entries' names, which may read like them ("disk full").
+    ToolRun run{std::move(result), program()};
+    run.wordsOnStandardErrorOnly = true;
+    return withVerdict(std::move(run), echoedNames);
+}
+
+ToolRun InfoZipTool::list(const QString& archive, const std::optional<QString>&,
+                          const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
+    return unzipped(
         run(m_unzip, ArchiveTools::Unzip::listArguments(archive), std::nullopt, std::nullopt, token, handler),
-        archive);
+        {archive});
 }
 
-ProcessResult InfoZipTool::extract(const QString& archive, const QString& destination, int,
-                                   const std::optional<QString>& password,
-                                   const CancellationToken& token) const {
-    return finished(run(m_unzip, ArchiveTools::Unzip::extractArguments(archive, destination), std::nullopt,
+ToolRun InfoZipTool::extract(const QString& archive, const QString& destination, int,
+                             const std::optional<QString>& password, const CancellationToken& token) const {
+    return unzipped(run(m_unzip, ArchiveTools::Unzip::extractArguments(archive, destination), std::nullopt,
                         password, token),
-                    archive);
+                    {archive, destination});
 }
 
-ProcessResult InfoZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                          const QString& destination, const std::optional<QString>& password,
-                                          const CancellationToken& token) const {
+ToolRun InfoZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                    const QString& destination, const std::optional<QString>& password,
+                                    const CancellationToken& token) const {
     // One run per entry: the first failure ends them, and a doubt about one entry stands for them all.
-    ProcessResult result;
-    std::optional<ProcessResult> doubted;
+    ToolRun last = unzipped({}, {archive, destination});
+    std::optional<ToolRun> doubted;
     for (const QString& path : entryPaths) {
-        result = finished(run(m_unzip, ArchiveTools::Unzip::extractEntryArguments(archive, path, destination),
-                              std::nullopt, password, token),
-                          archive);
-        const ToolOutcome outcome = classify(result, {archive, destination});
-        if (outcome == ToolOutcome::failed) return result;
-        if (outcome == ToolOutcome::warned && !doubted) doubted = result;
+        last = unzipped(run(m_unzip, ArchiveTools::Unzip::extractEntryArguments(archive, path, destination),
+                            std::nullopt, password, token),
+                        {archive, destination});
+        if (last.outcome == ToolOutcome::failed) return last;
+        if (last.outcome == ToolOutcome::warned && !doubted) doubted = last;
     }
-    return doubted.value_or(result);
+    return doubted.value_or(last);
 }
 
-ProcessResult InfoZipTool::create(const QString& archive, const QStringList& names,
-                                  const QString& workingFolder, const Creation& creation,
-                                  const std::optional<QString>& password,
-                                  const CancellationToken& token) const {
+ToolRun InfoZipTool::create(const QString& archive, const QStringList& names, const QString& workingFolder,
+                            const Creation& creation, const std::optional<QString>& password,
+                            const CancellationToken& token) const {
     QStringList arguments = ArchiveTools::Zip::recursiveWithoutExtraAttributes();
     arguments += ArchiveTools::Zip::storeLinks();
     arguments << CompressionLevels::zipLevelSwitch(creation.level);
@@ -113,16 +116,17 @@ ProcessResult InfoZipTool::create(const QString& archive, const QStringList& nam
     arguments << archive;
     if (creation.excludeHidden) arguments += ArchiveTools::Zip::hiddenExclusions();
     arguments += ArchiveTools::Zip::endOfSwitches();
-    return run(m_zip, arguments + names, workingFolder, password, token);
+    return judgedRun(run(m_zip, arguments + names, workingFolder, password, token), {archive});
 }
 
-std::optional<ProcessResult> InfoZipTool::remove(const QString& archive, const QStringList& entryPaths,
-                                                 const std::optional<QString>&, const QString& workFolder,
-                                                 const CancellationToken& token) const {
+std::optional<ToolRun> InfoZipTool::remove(const QString& archive, const QStringList& entryPaths,
+                                           const std::optional<QString>&, const QString& workFolder,
+                                           const CancellationToken& token) const {
     // zip reads a name that is a folder in its current folder as that folder's ("a.txt/"), and then
     // deletes nothing; its own empty work folder holds no such name.
-    return run(m_zip, ArchiveTools::Zip::deleteArguments(archive, entryPaths, workFolder), workFolder,
-               std::nullopt, token);
+    return judgedRun(run(m_zip, ArchiveTools::Zip::deleteArguments(archive, entryPaths, workFolder),
+                         workFolder, std::nullopt, token),
+                     {archive});
 }
 
 bool InfoZipTool::readsAsSwitch(const QString& name) const {
@@ -132,9 +136,9 @@ bool InfoZipTool::readsAsSwitch(const QString& name) const {
 ArchiveDriver::Listing InfoZipTool::readListing(const QString& archive,
                                                 const std::optional<QString>& password,
                                                 const CancellationToken& token) const {
-    const ProcessResult result = list(archive, password, token, {});
-    if (classify(result, {archive}) == ToolOutcome::failed) return {result, std::nullopt};
+    const ToolRun run = list(archive, password, token, {});
+    if (run.outcome == ToolOutcome::failed) return {run, std::nullopt};
     PreviewListing rows;
-    rows.entries = UnzipListing::parse(result.output, result.outputBytes);
-    return {result, std::move(rows)};
+    rows.entries = UnzipListing::parse(run.result.output, run.result.outputBytes);
+    return {run, std::move(rows)};
 }

@@ -4,7 +4,6 @@
 #include "core/base/CompressionLevel.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
-#include "core/engine/run/ProcessResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +12,7 @@
 // Every run of Info-ZIP's zip and unzip: the arguments (ArchiveTools::Zip, ArchiveTools::Unzip), and a
 // password typed on the tool's terminal, the only place these programs read one. Neither has an end of
 // switches for entry names, so a name that starts with "-" is never handed to them: see
-// ArchiveTools::InfoZip::isReadAsSwitch. Results come back as the tool left them, except that unzip's
-// warning of an archive that claims no entries ("zipfile is empty") comes back as succeeded.
+// ArchiveTools::InfoZip::isReadAsSwitch.
 class InfoZipTool : public ArchiveDriver {
 public:
     InfoZipTool(QString zip, QString unzip) : m_zip(std::move(zip)), m_unzip(std::move(unzip)) {}
@@ -34,36 +32,38 @@ public:
     // skipped, no words of a failure) succeeded, or warned where it doubts an entry (its recorded sizes
     // disagree); 1 otherwise, 2 and 3 (damage), 9 (no such file), 11 (no such entry), 50 (disk full), 51
     // (end of file), 80 (stopped), 81 (unsupported method or encryption) and 82 (wrong password) failed,
-    // the words naming the reason.
-    ToolOutcome classify(const ProcessResult& result, const QStringList& echoedNames) const override;
+    // the words naming the reason. Its warning of an archive (the first echoed name) that claims no
+    // entries ("zipfile is empty") succeeded: there is nothing to list or write.
+    ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 
     // unzip -l's rows.
     Listing readListing(const QString& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // unzip -l: one line per entry; no password is asked.
-    ProcessResult list(const QString& archive, const std::optional<QString>& password,
-                       const CancellationToken& token,
-                       const ProcessRunner::OutputHandler& handler) const override;
+    ToolRun list(const QString& archive, const std::optional<QString>& password,
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
     // unzip: the whole archive into destination.
-    ProcessResult extract(const QString& archive, const QString& destination, int threadCount,
-                          const std::optional<QString>& password,
-                          const CancellationToken& token) const override;
+    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
+                    const std::optional<QString>& password, const CancellationToken& token) const override;
     // unzip: the named entries with their paths into destination, one run each; the first failure ends it.
-    ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
-                                 const QString& destination, const std::optional<QString>& password,
-                                 const CancellationToken& token) const override;
+    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
+                           const std::optional<QString>& password,
+                           const CancellationToken& token) const override;
     // zip: a new archive of names, encrypted when a password is given.
-    ProcessResult create(const QString& archive, const QStringList& names, const QString& workingFolder,
-                         const Creation& creation, const std::optional<QString>& password,
-                         const CancellationToken& token) const;
+    ToolRun create(const QString& archive, const QStringList& names, const QString& workingFolder,
+                   const Creation& creation, const std::optional<QString>& password,
+                   const CancellationToken& token) const;
     // zip -d, which needs no password.
-    std::optional<ProcessResult> remove(const QString& archive, const QStringList& entryPaths,
-                                        const std::optional<QString>& password, const QString& workFolder,
-                                        const CancellationToken& token) const override;
+    std::optional<ToolRun> remove(const QString& archive, const QStringList& entryPaths,
+                                  const std::optional<QString>& password, const QString& workFolder,
+                                  const CancellationToken& token) const override;
     // A name that starts with "-" (ArchiveTools::InfoZip::isReadAsSwitch).
     bool readsAsSwitch(const QString& name) const override;
 
 private:
+    // An unzip run with its verdict.
+    ToolRun unzipped(ProcessResult result, const QStringList& echoedNames) const;
+
     QString m_zip;
     QString m_unzip;
 };

@@ -9,21 +9,17 @@ namespace ToolFallback {
 
 namespace {
 
-// The program's attempt and its verdict, when the program is installed and has one.
-std::optional<Run> attempt(const ArchivePrograms& programs, Program program, const Attempts& attempts,
-                           const QStringList& echoedNames) {
+// The program's attempt with its verdict, when the program is installed and has one. The ZIP reader
+// either reads or throws.
+std::optional<ToolRun> attempt(const ArchivePrograms& programs, Program program, const Attempts& attempts) {
     if (program == Program::zipReader) {
         if (!attempts.zipReader) return std::nullopt;
-        ProcessResult result = attempts.zipReader();
-        const ToolOutcome outcome = result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
-        return Run{program, std::move(result), outcome};
+        attempts.zipReader();
+        return ToolRun{ProcessResult{}, program, ToolOutcome::success};
     }
     const std::unique_ptr<ArchiveDriver> driver = programs.driver(program);
     if (!driver || !attempts.step) return std::nullopt;
-    std::optional<ProcessResult> result = attempts.step(*driver);
-    if (!result) return std::nullopt;
-    const ToolOutcome outcome = driver->classify(*result, echoedNames);
-    return Run{program, std::move(*result), outcome};
+    return attempts.step(*driver);
 }
 
 // What a failed run's words say (ToolFailure::namedFailure), least first: nothing known, damage
@@ -33,10 +29,10 @@ std::optional<Run> attempt(const ArchivePrograms& programs, Program program, con
 // a "Headers Error" to it), where GNU tar said what failed.
 enum class Verdict { unknown, damaged, reason };
 
-Verdict verdictOf(const Run& run, const QStringList& echoedNames) {
+Verdict verdictOf(const ToolRun& run, const QStringList& echoedNames) {
     // A warning after another program's failure says the archive is not whole, and no more.
     if (run.outcome == ToolOutcome::unreadable || run.outcome == ToolOutcome::warned) return Verdict::unknown;
-    const std::optional<ArchiveError> named = ToolFailure::namedFailure(run.result, echoedNames);
+    const std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames);
     if (!named) return Verdict::unknown;
     // Damage named in one entry is the archive's, whichever program reads it.
     const bool damaged = named->kind() == ArchiveError::Kind::corruptedArchive && named->payload().isEmpty();
@@ -82,26 +78,25 @@ QList<Program> order(const QString& fileURL, bool hasPassword) {
     return kindOrder(*kind, hasPassword);
 }
 
-std::optional<Run> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
-                              const Attempts& attempts, const QStringList& echoedNames,
-                              const CancellationToken& token) {
+std::optional<ToolRun> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
+                                  const Attempts& attempts, const QStringList& echoedNames,
+                                  const CancellationToken& token) {
     // The last run decides when it succeeded; when it failed, of the failures that all hand over the
     // first that says most stands, also over a success between them that was no use (a ZIP reader that
     // found no rows).
-    std::optional<Run> failure;
-    std::optional<Run> success;
+    std::optional<ToolRun> failure;
+    std::optional<ToolRun> success;
     Verdict failureVerdict = Verdict::unknown;
     for (const Program program : order) {
         token.throwIfCancelled();
         // What a failed run wrote is not the next one's.
         if ((failure || success) && !attempts.outputFolder.isEmpty())
             ExtractionSteps::emptyFolder(attempts.outputFolder);
-        std::optional<Run> run = attempt(programs, program, attempts, echoedNames);
+        std::optional<ToolRun> run = attempt(programs, program, attempts);
         if (!run) continue;
         // A warning is a success only where no program failed before: beside another's failure it says
         // the archive is not whole.
         if (run->outcome == ToolOutcome::success || (run->outcome == ToolOutcome::warned && !failure)) {
-            run->result.status = 0;
             success = std::move(run);
             if (!attempts.unusable || !attempts.unusable(program)) return success;
             continue;
@@ -118,7 +113,7 @@ std::optional<Run> runInOrder(const ArchivePrograms& programs, const QList<Progr
 }
 
 std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs,
-                                              const std::optional<Run>& run) {
+                                              const std::optional<ToolRun>& run) {
     if (programs.unrarTool()) return std::nullopt;
     if (run && (run->program != Program::sevenZip || run->outcome != ToolOutcome::unreadable))
         return std::nullopt;
@@ -126,9 +121,9 @@ std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs,
         ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR 解压工具不可用")));
 }
 
-std::optional<Run> extractWhole(const ArchivePrograms& programs, const QString& archive,
-                                const QString& destination, int threadCount,
-                                const std::optional<QString>& password, const CancellationToken& token) {
+std::optional<ToolRun> extractWhole(const ArchivePrograms& programs, const QString& archive,
+                                    const QString& destination, int threadCount,
+                                    const std::optional<QString>& password, const CancellationToken& token) {
     Attempts attempts;
     attempts.outputFolder = destination;
     attempts.step = [&](const ArchiveDriver& driver) {

@@ -5,8 +5,8 @@
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolProgram.h"
+#include "core/engine/driver/ToolRun.h"
 #include "core/engine/programs/ArchivePrograms.h"
-#include "core/engine/run/ProcessResult.h"
 
 #include <QList>
 #include <QString>
@@ -31,23 +31,15 @@ QList<Program> order(const QString& fileURL, bool hasPassword);
 // What each program does in one step, asked through its driver (ArchiveDriver); a program whose driver
 // gives nothing, or that is not installed, is passed over.
 struct Attempts {
-    std::function<std::optional<ProcessResult>(const ArchiveDriver&)> step;
-    // velmora's own ZIP reader, which no driver runs; unset, it is passed over.
-    std::function<ProcessResult()> zipReader;
+    std::function<std::optional<ToolRun>(const ArchiveDriver&)> step;
+    // velmora's own ZIP reader, which no driver runs: it reads or throws. Unset, it is passed over.
+    std::function<void()> zipReader;
     // Whether a step that succeeded left the caller nothing to use (a listing of garbled names); such
     // a step hands over like a failed one. Unset: every success decides.
     std::function<bool(Program)> unusable;
     // The folder the steps write into, when they do: emptied before a program that follows another's
     // run, so that nothing a failed run wrote passes for the next one's.
     QString outputFolder;
-};
-
-// The run that decided, the program that made it and that program's verdict on it (ArchiveDriver::
-// classify).
-struct Run {
-    Program program;
-    ProcessResult result;
-    ToolOutcome outcome;
 };
 
 // Runs the attempts of the installed programs in order until one succeeds or fails for a reason every
@@ -59,21 +51,23 @@ struct Run {
 // the first failure that says most decides, also over an unusable success between the failures (damage
 // before words that name nothing known; a 7-Zip that cannot open the
 // file, or only warned, says nothing beside another program's failure). A cancelled run never hands over
-// (CancellationError). Nothing when none of the programs is installed.
-std::optional<Run> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
-                              const Attempts& attempts, const QStringList& echoedNames,
-                              const CancellationToken& token);
+// (CancellationError). Nothing when none of the programs is installed. The run returned did its work
+// (ToolRun::succeeded) or is the failure that decides.
+std::optional<ToolRun> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
+                                  const Attempts& attempts, const QStringList& echoedNames,
+                                  const CancellationToken& token);
 
 // A RAR's run (runInOrder) that leaves it unread for want of unrar: none is installed, and no program ran
 // or the 7-Zip that ran could not open it (Debian's reads no RAR). Extraction and the browser alike say
 // that the RAR program is missing.
-std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs, const std::optional<Run>& run);
+std::optional<ArchiveError> rarProgramMissing(const ArchivePrograms& programs,
+                                              const std::optional<ToolRun>& run);
 
 // The whole archive extracted into destination by its programs in order (runInOrder), the names
 // echoed being the archive's and the destination's; destination is emptied before each program that
 // follows another.
-std::optional<Run> extractWhole(const ArchivePrograms& programs, const QString& archive,
-                                const QString& destination, int threadCount,
-                                const std::optional<QString>& password, const CancellationToken& token);
+std::optional<ToolRun> extractWhole(const ArchivePrograms& programs, const QString& archive,
+                                    const QString& destination, int threadCount,
+                                    const std::optional<QString>& password, const CancellationToken& token);
 
 }  // namespace ToolFallback

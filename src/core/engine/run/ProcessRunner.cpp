@@ -456,112 +456,179 @@ int openPidfd(pid_t pid) {
 #endif
 }
 
+// How standardInputLine reaches the child: a pipe that holds it, or a password terminal that types it.
+struct ChildInput {
+    explicit ChildInput(const Request& request)
+        : throughPipe(request.standardInputLine && request.inputChannel == InputChannel::pipe) {
+        if (throughPipe) makeInputPipe(pipe, *request.standardInputLine);
+        if (!request.standardInputLine || throughPipe) return;
+        terminal = PasswordTerminal::open(*request.standardInputLine);
+        if (!terminal)
+            throw ProcessRunnerError::launchFailed(
+                SystemErrorText::reason(errno, SystemErrorText::Access::run));
+    }
+
+    const bool throughPipe;
+    Pipe pipe;
+    std::unique_ptr<PasswordTerminal> terminal;
+};
+
+// The child's standard output and standard error as the run reads them. A handler that reads standard
+// output alone (HandlerReads::standardOutput) is given nothing of standard error.
+class Outputs {
+public:
+    explicit Outputs(const Request& request)
+        : m_outputOnly(request.handlerReads == HandlerReads::standardOutput && request.outputHandler),
+          m_handler(request.outputHandler) {
+        makePipe(m_output);
+        makePipe(m_error);
+        m_streams[0].fd = &m_output.read;
+        m_streams[1].fd = &m_error.read;
+        m_streams[0].handedOver = m_outputOnly;
+    }
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+
+    const Pipe& output() const { return m_output; }
+    const Pipe& error() const { return m_error; }
+    // The child holds the writing ends now.
+    void closeChildEnds() {
+        m_output.write.reset();
+        m_error.write.reset();
+    }
+    void addTo(std::vector<pollfd>& fds) const {
+        for (const Stream& stream : m_streams) {
+            if (stream.fd->isOpen()) fds.push_back({stream.fd->get(), POLLIN, 0});
+        }
+    }
+    // Reads what either open stream holds now; whether anything arrived.
+    bool read() {
+        const qint64 before = received();
+        for (Stream& stream : m_streams) {
+            if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
+        }
+        return received() != before;
+    }
+    void finishInto(ProcessResult& result) {
+        for (Stream& stream : m_streams) finish(stream, handlerOf(stream));
+        result.output = std::move(m_streams[0].text);
+        result.error = std::move(m_streams[1].text);
+        result.outputBytes = std::move(m_streams[0].bytes);
+    }
+
+private:
+    const OutputHandler& handlerOf(const Stream& stream) const {
+        static const OutputHandler none;
+        return m_outputOnly && !stream.handedOver ? none : m_handler;
+    }
+    qint64 received() const { return m_streams[0].received + m_streams[1].received; }
+
+    Pipe m_output;
+    Pipe m_error;
+    Stream m_streams[2];
+    const bool m_outputOnly;
+    const OutputHandler& m_handler;
+};
+
+// The one time rule: a deadline that each output pushes back, and, once passed, any progress of the
+// tool's process group.
+class SilenceWatch {
+public:
+    explicit SilenceWatch(pid_t pid)
+        : m_pid(pid),
+          m_limit(std::chrono::duration_cast<Clock::duration>(
+              std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)))),
+          m_deadline(Clock::now() + m_limit),
+          m_progressAtDeadline(groupProgress(pid)) {}
+
+    void heard() { m_deadline = Clock::now() + m_limit; }
+    int remainingMs() const {
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+        return static_cast<int>(std::clamp<long long>(remaining.count(), 0, INT_MAX));
+    }
+    // Whether the tool has stayed silent past the deadline without progress: hung.
+    bool hung(Clock::time_point now) {
+        if (now < m_deadline) return false;
+        // Silent but still working: not hung.
+        const qint64 progress = groupProgress(m_pid);
+        if (progress != m_progressAtDeadline) m_deadline = now + m_limit;
+        m_progressAtDeadline = progress;
+        return now >= m_deadline;
+    }
+
+private:
+    pid_t m_pid;
+    Clock::duration m_limit;
+    Clock::time_point m_deadline;
+    qint64 m_progressAtDeadline;
+};
+
+// Sleeps until the child prints, exits or asks for its password, the run is cancelled (wakeFd), or the
+// silence deadline comes; then answers a password terminal's prompt.
+void waitForEvent(int wakeFd, const Outputs& outputs, const FileDescriptor& exitFd,
+                  PasswordTerminal* terminal, const SilenceWatch& silence) {
+    std::vector<pollfd> fds{{wakeFd, POLLIN, 0}};
+    outputs.addTo(fds);
+    if (exitFd.isOpen()) fds.push_back({exitFd.get(), POLLIN, 0});
+    if (terminal) fds.push_back({terminal->fd(), POLLIN, 0});
+    int waitMs = silence.remainingMs();
+    if (!exitFd.isOpen()) waitMs = std::min(waitMs, kExitCheckIntervalMs);
+    if (terminal) waitMs = std::min(waitMs, kPromptCheckIntervalMs);
+    ::poll(fds.data(), fds.size(), waitMs);
+    if (terminal) terminal->serve();
+}
+
+// Reads the child's output until it exits; a cancelled run or a hung tool is terminated and reaped first.
+void watch(pid_t pid, int wakeFd, Outputs& outputs, PasswordTerminal* terminal,
+           const CancellationToken& token) {
+    const FileDescriptor exitFd(openPidfd(pid));
+    SilenceWatch silence(pid);
+    bool exited = false;
+    while (!exited) {
+        waitForEvent(wakeFd, outputs, exitFd, terminal, silence);
+        if (token.isCancelled()) {
+            terminateAndReap(pid);
+            throw CancellationError();
+        }
+        if (outputs.read()) silence.heard();
+        exited = hasExited(pid);
+        // One reading of the clock for both checks: a deadline that passes between two readings would
+        // stop a silent tool without a look at its progress.
+        if (!exited && silence.hung(Clock::now())) {
+            terminateAndReap(pid);
+            throw ProcessRunnerError::timedOut();
+        }
+    }
+}
 }  // namespace
 
 void setLaunchObserverForTesting(LaunchObserver observer) { gLaunchObserver = std::move(observer); }
 
 void setSilenceLimitForTesting(std::optional<double> seconds) { gSilenceLimitForTesting = seconds; }
 
-ProcessResult run(const QString& executableURL, const QStringList& arguments,
-                  const std::optional<QString>& currentDirectoryURL, const OutputHandler& outputHandler,
-                  const CancellationToken& token, const std::optional<QString>& standardInputLine,
-                  InputChannel inputChannel, HandlerReads handlerReads) {
+ProcessResult run(const Request& request, const CancellationToken& token) {
     token.throwIfCancelled();
-
-    const bool throughPipe = standardInputLine && inputChannel == InputChannel::pipe;
-    Pipe input;
-    if (throughPipe) makeInputPipe(input, *standardInputLine);
-    const std::unique_ptr<PasswordTerminal> terminal =
-        standardInputLine && !throughPipe ? PasswordTerminal::open(*standardInputLine) : nullptr;
-    if (standardInputLine && !throughPipe && !terminal) {
-        throw ProcessRunnerError::launchFailed(SystemErrorText::reason(errno, SystemErrorText::Access::run));
-    }
-    Pipe output;
-    Pipe error;
+    ChildInput input(request);
+    Outputs outputs(request);
     Pipe wake;
-    makePipe(output);
-    makePipe(error);
     makePipe(wake);
     const int wakeWrite = wake.write.get();
     const CancellationToken::Registration registration = token.onCancel([wakeWrite] {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
     });
-
-    const pid_t pid = spawn(executableURL, arguments, currentDirectoryURL, throughPipe ? &input : nullptr,
-                            terminal.get(), output, error);
-    input.read.reset();
-    output.write.reset();
-    error.write.reset();
-    const FileDescriptor exitFd(openPidfd(pid));
-    const auto limit = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)));
-    auto deadline = Clock::now() + limit;
-    qint64 progressAtDeadline = groupProgress(pid);
-
-    Stream streams[2];
-    streams[0].fd = &output.read;
-    streams[1].fd = &error.read;
-    const bool outputOnly = handlerReads == HandlerReads::standardOutput && outputHandler;
-    streams[0].handedOver = outputOnly;
-    // The handler of each stream.
-    const OutputHandler none;
-    const auto handlerOf = [&](const Stream& stream) -> const OutputHandler& {
-        return outputOnly && !stream.handedOver ? none : outputHandler;
-    };
-    const auto received = [&streams] { return streams[0].received + streams[1].received; };
-
-    bool exited = false;
-    while (!exited) {
-        std::vector<pollfd> fds{{wake.read.get(), POLLIN, 0}};
-        for (const Stream& stream : streams) {
-            if (stream.fd->isOpen()) fds.push_back({stream.fd->get(), POLLIN, 0});
-        }
-        if (exitFd.isOpen()) fds.push_back({exitFd.get(), POLLIN, 0});
-        if (terminal) fds.push_back({terminal->fd(), POLLIN, 0});
-
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        int waitMs = static_cast<int>(std::clamp<long long>(remaining.count(), 0, INT_MAX));
-        if (!exitFd.isOpen()) waitMs = std::min(waitMs, kExitCheckIntervalMs);
-        if (terminal) waitMs = std::min(waitMs, kPromptCheckIntervalMs);
-        ::poll(fds.data(), fds.size(), waitMs);
-        if (terminal) terminal->serve();
-
-        if (token.isCancelled()) {
-            terminateAndReap(pid);
-            throw CancellationError();
-        }
-        const qint64 receivedBefore = received();
-        for (Stream& stream : streams) {
-            if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
-        }
-        if (received() != receivedBefore) deadline = Clock::now() + limit;
-        exited = hasExited(pid);
-        // One reading of the clock for both checks: a deadline that passes between two readings would
-        // stop a silent tool without a look at its progress.
-        const Clock::time_point now = Clock::now();
-        if (!exited && now >= deadline) {
-            // Silent but still working: not hung.
-            const qint64 progress = groupProgress(pid);
-            if (progress != progressAtDeadline) deadline = now + limit;
-            progressAtDeadline = progress;
-        }
-        if (!exited && now >= deadline) {
-            terminateAndReap(pid);
-            throw ProcessRunnerError::timedOut();
-        }
-    }
-
+    const pid_t pid = spawn(request.program, request.arguments, request.workingFolder,
+                            input.throughPipe ? &input.pipe : nullptr, input.terminal.get(), outputs.output(),
+                            outputs.error());
+    input.pipe.read.reset();
+    outputs.closeChildEnds();
+    watch(pid, wake.read.get(), outputs, input.terminal.get(), token);
     // The child is gone; take what it wrote before exiting. A grandchild that still holds the pipes
     // open does not keep us waiting.
-    for (Stream& stream : streams) {
-        if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
-    }
+    outputs.read();
     ProcessResult result = resultOf(reap(pid));
-    for (Stream& stream : streams) finish(stream, handlerOf(stream));
-    result.output = std::move(streams[0].text);
-    result.error = std::move(streams[1].text);
-    result.outputBytes = std::move(streams[0].bytes);
+    outputs.finishInto(result);
     return result;
 }
 

@@ -52,12 +52,20 @@ enum class InputChannel {
     terminal,  // standard input and controlling terminal are a pseudo-terminal that types the line
 };
 
-ProcessResult run(const QString& executableURL, const QStringList& arguments,
-                  const std::optional<QString>& currentDirectoryURL, const OutputHandler& outputHandler,
-                  const CancellationToken& token,
-                  const std::optional<QString>& standardInputLine = std::nullopt,
-                  InputChannel inputChannel = InputChannel::pipe,
-                  HandlerReads handlerReads = HandlerReads::bothStreams);
+// One run: the program, its arguments and folder, what its standard input holds, and who reads its
+// output as it arrives.
+struct Request {
+    QString program;
+    QStringList arguments = {};
+    // Where the tool starts; unset, where velmora is.
+    std::optional<QString> workingFolder = std::nullopt;
+    std::optional<QString> standardInputLine = std::nullopt;
+    InputChannel inputChannel = InputChannel::pipe;
+    OutputHandler outputHandler = {};
+    HandlerReads handlerReads = HandlerReads::bothStreams;
+};
+
+ProcessResult run(const Request& request, const CancellationToken& token);
 
 // Tests see every command line as the program gets it, executable first; an empty observer ends it.
 using LaunchObserver = std::function<void(const QList<QByteArray>& commandLine)>;

@@ -30,12 +30,13 @@ WorkFolder::WorkFolder() {
 
 WorkFolder::~WorkFolder() { WorkTree::remove(QFile::encodeName(m_path)); }
 
-ProcessResult throughInnerTar(const QString& archiveURL,
-                              const std::function<ProcessResult(const QString& workFolder)>& unpack,
-                              const std::function<ProcessResult(const QString& tarFile)>& read) {
+ToolRun throughInnerTar(const QString& archiveURL,
+                        const std::function<ToolRun(const QString& workFolder)>& unpack,
+                        const std::function<ToolRun(const QString& tarFile)>& read) {
     const WorkFolder work;
-    ProcessResult unpacked = unpack(work.path());
-    if (unpacked.status != 0) return unpacked;
+    ToolRun unpacked = unpack(work.path());
+    // A layer 7-Zip only warned of is no TAR to read.
+    if (unpacked.outcome != ToolOutcome::success) return unpacked;
     return read(locateTarFile(work.path(), archiveURL));
 }
 

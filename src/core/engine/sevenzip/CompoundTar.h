@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/run/ProcessResult.h"
+#include "core/engine/driver/ToolRun.h"
 
 #include <QString>
 #include <functional>
@@ -33,9 +33,9 @@ private:
 // 7-Zip's way into a compressed TAR: unpack runs 7-Zip on the layer of archiveURL into a fresh work
 // folder, then read runs on the TAR found there (locateTarFile); the folder goes once read returns. A
 // failed unpack is the result.
-ProcessResult throughInnerTar(const QString& archiveURL,
-                              const std::function<ProcessResult(const QString& workFolder)>& unpack,
-                              const std::function<ProcessResult(const QString& tarFile)>& read);
+ToolRun throughInnerTar(const QString& archiveURL,
+                        const std::function<ToolRun(const QString& workFolder)>& unpack,
+                        const std::function<ToolRun(const QString& tarFile)>& read);
 
 // The TAR file the compression layer of archiveURL was unpacked to in folderURL. Throws ArchiveError
 // extractFailed when there is none; a lone file counts, since the gzip header may name it anything.

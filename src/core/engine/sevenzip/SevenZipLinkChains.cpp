@@ -86,8 +86,9 @@ bool readTargets(const SevenZipTool& sevenZip, const QString& archive, QList<Ent
         paths << entry.path;
     }
     if (paths.isEmpty()) return true;
-    const ProcessResult result = sevenZip.printEntries(archive, paths, password, token);
-    if (result.status != 0) return false;
+    const ToolRun printed = sevenZip.printEntries(archive, paths, password, token);
+    if (!printed.succeeded()) return false;
+    const ProcessResult& result = printed.result;
     const QByteArray bytes = result.outputBytes.isEmpty() ? result.output.toUtf8() : result.outputBytes;
     qsizetype offset = 0;
     for (Entry& entry : entries) {
@@ -145,14 +146,15 @@ bool staysInside(const QList<Entry>& entries) {
     return true;
 }
 
-bool refusedLink(const ProcessResult& result) {
-    return ToolFailure::refusedLink(ToolFailureLines::combinedText(result)).has_value();
+bool refusedLink(const ToolRun& run) {
+    return ToolFailure::refusedLink(ToolFailureLines::combinedText(run)).has_value();
 }
 
 bool provedSafe(const SevenZipTool& sevenZip, const QString& archive, const std::optional<QString>& password,
                 const CancellationToken& token) {
-    const ProcessResult listing = *sevenZip.listTechnical(archive, password, token);
-    if (listing.status != 0) return false;
+    const ToolRun listed = *sevenZip.listTechnical(archive, password, token);
+    if (!listed.succeeded()) return false;
+    const ProcessResult& listing = listed.result;
     // Names that are not UTF-8 keep their bytes, so two of them never look alike.
     QList<Entry> entries = parseListing(
         listing.outputBytes.isEmpty() ? listing.output : ToolText::escapedName(listing.outputBytes));

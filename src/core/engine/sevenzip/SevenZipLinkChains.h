@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
-#include "core/engine/run/ProcessResult.h"
+#include "core/engine/driver/ToolRun.h"
 #include "core/engine/sevenzip/SevenZipTool.h"
 
 #include <QList>
@@ -40,7 +40,7 @@ QList<Entry> parseListing(QStringView listing);
 bool staysInside(const QList<Entry>& entries);
 
 // Whether a failed 7-Zip extraction was its refusal of a link, of either kind.
-bool refusedLink(const ProcessResult& result);
+bool refusedLink(const ToolRun& run);
 
 // Reads the archive's technical listing, and the link targets it does not show, and tells whether
 // the archive passes staysInside: only then may SevenZipTool repeat a refused run with the checks off.

@@ -34,6 +34,24 @@ bool warned(const ProcessResult& result) {
     return line.match(result.output).hasMatch();
 }
 
+// Whether it warned of more than bytes after the archive's end: each warning stands on a line of its own
+// after "WARNINGS:", up to a blank line or the report's next field ("Physical Size = 10240").
+bool warnedOfMoreThanATail(const ProcessResult& result) {
+    static const QRegularExpression start(SevenZipWords::kWarnedLine);
+    static const QRegularExpression tail(SevenZipWords::kDataAfterEndLine);
+    bool inWarnings = false;
+    for (const QString& line : result.output.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (start.match(trimmed).hasMatch()) {
+            inWarnings = true;
+            continue;
+        }
+        if (trimmed.isEmpty() || trimmed.contains(QLatin1String(" = "))) inWarnings = false;
+        if (inWarnings && !tail.match(trimmed).hasMatch()) return true;
+    }
+    return false;
+}
+
 // A run that failed only because the file system would not take the items' Unix modes (FAT: fusefat,
 // many FUSE and network mounts, USB sticks): every line of its standard error is "ERROR: Cannot set file
 // attribute : errno=38 : …" (not implemented, not supported, not permitted). Every item was written and
@@ -48,11 +66,6 @@ bool onlyModesUnset(const ProcessResult& result) {
         anyUnset = true;
     }
     return anyUnset;
-}
-
-ProcessResult ranBySevenZip(ProcessResult result) {
-    result.program = ToolProgram::sevenZip;
-    return result;
 }
 
 // The first entry a technical listing marks as encrypted ("Encrypted = +"), with its method; the keys of
@@ -79,20 +92,18 @@ struct FirstEncryptedEntry {
     }
 };
 
-// An extraction's status is its verdict's (classify): 0 for a success, 7-Zip's warning status for a TAR it
-// read only in part.
-ProcessResult extracted(const SevenZipTool& sevenZip, ProcessResult result) {
-    const ToolOutcome outcome = sevenZip.classify(result, {});
-    if (outcome == ToolOutcome::success) result.status = 0;
-    if (outcome == ToolOutcome::warned) result.status = 1;
-    return result;
+// An extraction 7-Zip warned of skipped the entries whose headers it could not read: it read the file
+// only in part, which is no success alone and says nothing beside another program's failure.
+ToolRun extracted(ToolRun run) {
+    if (run.outcome == ToolOutcome::warned) run.outcome = ToolOutcome::unreadable;
+    return run;
 }
 
 // The run on the TAR file inside, told as the archive's.
-ProcessResult asArchives(ProcessResult result, const QString& tarFile, const QString& archive) {
-    result.output.replace(tarFile, archive);
-    result.error.replace(tarFile, archive);
-    return result;
+ToolRun asArchives(ToolRun run, const QString& tarFile, const QString& archive) {
+    run.result.output.replace(tarFile, archive);
+    run.result.error.replace(tarFile, archive);
+    return run;
 }
 
 // 7-Zip names the type of the archive it opened in its own field ("Type = tar").
@@ -103,32 +114,37 @@ bool openedTar(const ProcessResult& result) {
 
 }  // namespace
 
-ToolOutcome SevenZipTool::classify(const ProcessResult& result, const QStringList& echoedNames) const {
+ToolOutcome SevenZipTool::classify(const ToolRun& run, const QStringList& echoedNames) const {
+    const ProcessResult& result = run.result;
     constexpr int kSucceeded = 0;
     constexpr int kWarning = 1;
     if (result.status == kSucceeded)
-        return warned(result) && openedTar(result) ? ToolOutcome::warned : ToolOutcome::success;
+        return openedTar(result) && warnedOfMoreThanATail(result) ? ToolOutcome::warned
+                                                                  : ToolOutcome::success;
     if (onlyModesUnset(result)) return ToolOutcome::success;
-    if ((result.status == kWarning && warned(result)) ||
-        ToolFailure::sevenZipCannotHandle(result, echoedNames))
+    if ((result.status == kWarning && warned(result)) || ToolFailure::sevenZipCannotHandle(run, echoedNames))
         return ToolOutcome::unreadable;
     return ToolOutcome::failed;
 }
 
-ProcessResult SevenZipTool::run(const QStringList& arguments, const CancellationToken& token,
-                                const std::optional<QString>& password,
-                                const ProcessRunner::OutputHandler& handler,
-                                ProcessRunner::HandlerReads handlerReads) const {
-    return ranBySevenZip(ProcessRunner::run(m_program, arguments, std::nullopt, handler, token,
-                                            ArchiveTools::givenPassword(password),
-                                            ProcessRunner::InputChannel::pipe, handlerReads));
+ToolRun SevenZipTool::run(const QStringList& arguments, const QStringList& echoedNames,
+                          const CancellationToken& token, const std::optional<QString>& password,
+                          const ProcessRunner::OutputHandler& handler,
+                          ProcessRunner::HandlerReads handlerReads) const {
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments,
+                                         .standardInputLine = ArchiveTools::givenPassword(password),
+                                         .outputHandler = handler,
+                                         .handlerReads = handlerReads},
+                                        token),
+                     echoedNames);
 }
 
-ProcessResult SevenZipTool::list(const QString& archive, const std::optional<QString>& password,
-                                 const CancellationToken& token,
-                                 const ProcessRunner::OutputHandler& handler) const {
+ToolRun SevenZipTool::list(const QString& archive, const std::optional<QString>& password,
+                           const CancellationToken& token,
+                           const ProcessRunner::OutputHandler& handler) const {
     const auto listing = [&](const QString& file, const std::optional<QString>& filePassword) {
-        return run(ArchiveTools::SevenZip::technicalListArguments(file), token, filePassword, handler,
+        return run(ArchiveTools::SevenZip::technicalListArguments(file), {file}, token, filePassword, handler,
                    ProcessRunner::HandlerReads::standardOutput);
     };
     if (!CompoundTar::isCompoundTar(archive)) return listing(archive, password);
@@ -136,17 +152,18 @@ ProcessResult SevenZipTool::list(const QString& archive, const std::optional<QSt
                         [&](const QString& tarFile) { return listing(tarFile, std::nullopt); });
 }
 
-std::optional<ProcessResult> SevenZipTool::listTechnical(const QString& archive,
-                                                         const std::optional<QString>& password,
-                                                         const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::technicalListArguments(archive), token, password);
+std::optional<ToolRun> SevenZipTool::listTechnical(const QString& archive,
+                                                   const std::optional<QString>& password,
+                                                   const CancellationToken& token) const {
+    return run(ArchiveTools::SevenZip::technicalListArguments(archive), {archive}, token, password);
 }
 
-ArchiveDriver::Encryption SevenZipTool::encryptionIn(const ProcessResult& technicalListing) const {
-    if (technicalListing.status != 0)
-        return {technicalListing.output.contains(SevenZipWords::kPasswordPromptStart), std::nullopt};
+ArchiveDriver::Encryption SevenZipTool::encryptionIn(const ToolRun& technicalListing) const {
+    const QString& output = technicalListing.result.output;
+    if (!technicalListing.succeeded())
+        return {output.contains(SevenZipWords::kPasswordPromptStart), std::nullopt};
     FirstEncryptedEntry fields;
-    SevenZipListing::read(technicalListing.output, fields);
+    SevenZipListing::read(output, fields);
     return {fields.firstPath.has_value(), fields.firstPath};
 }
 
@@ -156,22 +173,21 @@ QString SevenZipTool::firstEncryptedMethod(const ProcessResult& technicalListing
     return fields.firstMethod;
 }
 
-std::optional<ProcessResult> SevenZipTool::listWithLineFeeds(const QString& archive,
-                                                             const std::optional<QString>& password,
-                                                             const CancellationToken& token) const {
+std::optional<ToolRun> SevenZipTool::listWithLineFeeds(const QString& archive,
+                                                       const std::optional<QString>& password,
+                                                       const CancellationToken& token) const {
     const std::optional<QStringList> arguments = ArchiveTools::SevenZip::lineFeedListArguments(archive);
     if (!arguments) return std::nullopt;
-    return run(*arguments, token, password);
+    return run(*arguments, {archive}, token, password);
 }
 
-ProcessResult SevenZipTool::listPlain(const QString& archive, const std::optional<QString>& password,
-                                      const CancellationToken& token) const {
-    return run(ArchiveTools::SevenZip::plainListArguments(archive), token, password);
+ToolRun SevenZipTool::listPlain(const QString& archive, const std::optional<QString>& password,
+                                const CancellationToken& token) const {
+    return run(ArchiveTools::SevenZip::plainListArguments(archive), {archive}, token, password);
 }
 
-ProcessResult SevenZipTool::extract(const QString& archive, const QString& destination, int threadCount,
-                                    const std::optional<QString>& password,
-                                    const CancellationToken& token) const {
+ToolRun SevenZipTool::extract(const QString& archive, const QString& destination, int threadCount,
+                              const std::optional<QString>& password, const CancellationToken& token) const {
     if (!CompoundTar::isCompoundTar(archive))
         return extractWhole(archive, destination, threadCount, password, token);
     return throughLayer(archive, password, threadCount, token, [&](const QString& tarFile) {
@@ -179,9 +195,9 @@ ProcessResult SevenZipTool::extract(const QString& archive, const QString& desti
     });
 }
 
-ProcessResult SevenZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                           const QString& destination, const std::optional<QString>& password,
-                                           const CancellationToken& token) const {
+ToolRun SevenZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                     const QString& destination, const std::optional<QString>& password,
+                                     const CancellationToken& token) const {
     if (!CompoundTar::isCompoundTar(archive))
         return extractNamed(archive, entryPaths, destination, password, token);
     return throughLayer(archive, password, std::nullopt, token, [&](const QString& tarFile) {
@@ -189,15 +205,15 @@ ProcessResult SevenZipTool::extractEntries(const QString& archive, const QString
     });
 }
 
-ProcessResult SevenZipTool::throughLayer(
-    const QString& archive, const std::optional<QString>& password, std::optional<int> threadCount,
-    const CancellationToken& token, const std::function<ProcessResult(const QString& tarFile)>& read) const {
+ToolRun SevenZipTool::throughLayer(const QString& archive, const std::optional<QString>& password,
+                                   std::optional<int> threadCount, const CancellationToken& token,
+                                   const std::function<ToolRun(const QString& tarFile)>& read) const {
     return CompoundTar::throughInnerTar(
         archive,
         [&](const QString& work) {
             // The whole layer: gzip, bzip2 and xz cannot be entered in the middle.
-            ProcessResult unpacked = threadCount ? extractWhole(archive, work, *threadCount, password, token)
-                                                 : extractNamed(archive, {}, work, password, token);
+            ToolRun unpacked = threadCount ? extractWhole(archive, work, *threadCount, password, token)
+                                           : extractNamed(archive, {}, work, password, token);
             const std::optional<ArchiveError> named = ToolFailure::namedFailure(unpacked, {archive, work});
             const std::optional<QString> temporary = PrivateTempDirectory::base();
             if (named && named->kind() == ArchiveError::Kind::diskFull && named->payload().isEmpty() &&
@@ -208,51 +224,46 @@ ProcessResult SevenZipTool::throughLayer(
         [&](const QString& tarFile) { return asArchives(read(tarFile), tarFile, archive); });
 }
 
-ProcessResult SevenZipTool::extractWhole(const QString& archive, const QString& destination, int threadCount,
-                                         const std::optional<QString>& password,
-                                         const CancellationToken& token) const {
-    return extracted(
-        *this, withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
-            return run(
-                ArchiveTools::SevenZip::extractArguments(archive, destination, threadCount, linkChecksOff),
-                token, password);
-        }));
+ToolRun SevenZipTool::extractWhole(const QString& archive, const QString& destination, int threadCount,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const {
+    return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
+        return run(ArchiveTools::SevenZip::extractArguments(archive, destination, threadCount, linkChecksOff),
+                   {archive, destination}, token, password);
+    }));
 }
 
-ProcessResult SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
-                                         const QString& destination, const std::optional<QString>& password,
-                                         const CancellationToken& token) const {
+ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
+                                   const QString& destination, const std::optional<QString>& password,
+                                   const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
-    return extracted(*this,
-                     withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
-                         return run(ArchiveTools::SevenZip::extractEntriesArguments(
-                                        archive, names.names(), destination, linkChecksOff, names.switches()),
-                                    token, password);
-                     }));
+    return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
+        return run(ArchiveTools::SevenZip::extractEntriesArguments(archive, names.names(), destination,
+                                                                   linkChecksOff, names.switches()),
+                   {archive, destination}, token, password);
+    }));
 }
 
-ProcessResult SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
-                                         const std::optional<QString>& password,
-                                         const CancellationToken& token) const {
+ToolRun SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
-               token, password);
+               {archive}, token, password);
 }
 
-std::optional<ProcessResult> SevenZipTool::test(const QString& archive,
-                                                const std::optional<QString>& password,
-                                                const QStringList& entryPaths,
-                                                const CancellationToken& token) const {
+std::optional<ToolRun> SevenZipTool::test(const QString& archive, const std::optional<QString>& password,
+                                          const QStringList& entryPaths,
+                                          const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
-    return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()),
+    return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()), {archive},
                token, password);
 }
 
-ProcessResult SevenZipTool::create(const QString& archive, const QStringList& names,
-                                   const QString& workingFolder, const Creation& creation,
-                                   const std::optional<QString>& password,
-                                   const ProcessRunner::OutputHandler& progress,
-                                   const CancellationToken& token) const {
+ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, const QString& workingFolder,
+                             const Creation& creation, const std::optional<QString>& password,
+                             const ProcessRunner::OutputHandler& progress,
+                             const CancellationToken& token) const {
     using namespace ArchiveTools::SevenZip;
     const bool sevenZipFormat = creation.format == CompressionFormat::sevenZip;
     QStringList arguments{addCommand(), archiveType(creation.format), level(creation.level),
@@ -267,34 +278,39 @@ ProcessResult SevenZipTool::create(const QString& archive, const QStringList& na
     // The wildcard exclusions stop working under -spd, so they get "--" alone.
     arguments += creation.excludeHidden ? endOfSwitchesKeepingWildcards() : endOfSwitches();
     arguments << archive;
-    return ranBySevenZip(
-        ProcessRunner::run(m_program, arguments + names, workingFolder, progress, token, given));
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments + names,
+                                         .workingFolder = workingFolder,
+                                         .standardInputLine = given,
+                                         .outputHandler = progress},
+                                        token),
+                     {archive});
 }
 
-ProcessResult SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
-                                const std::optional<QString>& password, const QStringList& encryption,
-                                const QString& workFolder, const CancellationToken& token) const {
+ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
+                          const std::optional<QString>& password, const QStringList& encryption,
+                          const QString& workFolder, const CancellationToken& token) const {
     const SevenZipNameList names(items);
     return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
                                                     names.switches()),
-               token, password);
+               {archive}, token, password);
 }
 
-std::optional<ProcessResult> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
-                                                  const std::optional<QString>& password,
-                                                  const QString& workFolder,
-                                                  const CancellationToken& token) const {
+std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
+                                            const std::optional<QString>& password, const QString& workFolder,
+                                            const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
-               token, password);
+               {archive}, token, password);
 }
 
-ProcessResult SevenZipTool::withLinkCheckRetry(
-    const QString& archive, const QString& destination, const std::optional<QString>& password,
-    const CancellationToken& token, const std::function<ProcessResult(bool linkChecksOff)>& runWith) const {
-    const ProcessResult result = runWith(false);
-    if (result.status == 0 || !SevenZipLinkChains::refusedLink(result)) return result;
-    if (!SevenZipLinkChains::provedSafe(*this, archive, password, token)) return result;
+ToolRun SevenZipTool::withLinkCheckRetry(const QString& archive, const QString& destination,
+                                         const std::optional<QString>& password,
+                                         const CancellationToken& token,
+                                         const std::function<ToolRun(bool linkChecksOff)>& runWith) const {
+    const ToolRun refused = runWith(false);
+    if (refused.succeeded() || !SevenZipLinkChains::refusedLink(refused)) return refused;
+    if (!SevenZipLinkChains::provedSafe(*this, archive, password, token)) return refused;
     ExtractionSteps::emptyFolder(destination);
     return runWith(true);
 }
@@ -306,10 +322,10 @@ void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
                       const std::optional<QString>& password, const CancellationToken& token,
                       QList<ArchivePreviewEntry>& entries) {
     if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
-    const std::optional<ProcessResult> result = sevenZip.listWithLineFeeds(archive, password, token);
-    if (!result || result->status != 0) return;
+    const std::optional<ToolRun> run = sevenZip.listWithLineFeeds(archive, password, token);
+    if (!run || !run->succeeded()) return;
     QHash<QString, int> paths;
-    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(result->output).entries)
+    for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(run->result.output).entries)
         ++paths[row.path];
     SevenZipLineFeeds::restore(entries, paths);
 }
@@ -334,19 +350,18 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
                                                  const CancellationToken& token) const {
     // Parsed as it arrives, so that the parse of a long listing overlaps the tool's run.
     SevenZipListingReader reader;
-    const ProcessResult result =
+    const ToolRun run =
         list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
-    if (result.status == 0)
-        return {result,
-                technicalRows(*this, reader.finishRead(result.outputBytes), archive, password, token)};
+    if (run.succeeded())
+        return {run, technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
     const ArchiveError error = ToolFailure::mapExternalError(
-        result, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
+        run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
-    if (CompoundTar::isCompoundTar(archive)) return {result, std::nullopt};
-    const ProcessResult plain = listPlain(archive, password, token);
-    if (plain.status != 0) return {plain, std::nullopt};
+    if (CompoundTar::isCompoundTar(archive)) return {run, std::nullopt};
+    const ToolRun plain = listPlain(archive, password, token);
+    if (!plain.succeeded()) return {plain, std::nullopt};
     PreviewListing rows;
-    rows.entries = SevenZipPlainListing::parse(plain.output, plain.outputBytes);
+    rows.entries = SevenZipPlainListing::parse(plain.result.output, plain.result.outputBytes);
     rows.zipLegacySource = LegacyNames::kZipDefault;
     return {plain, std::move(rows)};
 }

@@ -15,6 +15,9 @@ inline constexpr QLatin1String kPasswordPromptStart("Enter password");
 // Its warnings, on lines of their own ("WARNINGS:", "Archives with Warnings: 1").
 inline constexpr QLatin1String kWarnedLine("^(?:WARNINGS:|Archives with Warnings: \\d+)$");
 
+// Its warning of bytes after the archive's end, under "WARNINGS:": every item was still read.
+inline constexpr QLatin1String kDataAfterEndLine("^There are data after the end of archive$");
+
 // The type of the archive it opened, a field of its report: "Type = tar".
 inline constexpr QLatin1String kTarTypeLine("^Type = tar$");
 // A refused link, with the link and its target: "ERROR: Dangerous link path was ignored : up :

@@ -45,9 +45,6 @@ bool isAmong(const QString& path, const QStringList& entryPaths) {
     return false;
 }
 
-// unrar exits with 6 where it cannot open a file.
-constexpr int kOpenError = 6;
-
 // The item whose encrypted check failed, as unrar names it: an entry, or the archive for its headers.
 std::optional<QString> encryptedCheckFailedOn(const ProcessResult& result) {
     static const QRegularExpression line(UnrarWords::kEncryptedChecksumLine,
@@ -60,124 +57,120 @@ std::optional<QString> encryptedCheckFailedOn(const ProcessResult& result) {
 // that a password decides and none was proven: encrypted headers it did not open, or the entry named
 // encrypted in an archive whose headers are plain. Encrypted headers that opened prove the password:
 // then the entry is damaged.
-void markPasswordProblem(ProcessResult& result, const ProcessResult& listing) {
-    const std::optional<QString> failed = encryptedCheckFailedOn(result);
+void markPasswordProblem(ToolRun& run, const ToolRun& listing) {
+    const std::optional<QString> failed = encryptedCheckFailedOn(run.result);
     if (!failed) return;
-    const UnrarListing::Listing read = UnrarListing::read(listing.output);
+    const UnrarListing::Listing read = UnrarListing::read(listing.result.output);
     if (read.headersEncrypted) {
-        result.failedOnPassword = listing.status != 0;
+        run.failedOnPassword = !listing.succeeded();
         return;
     }
     for (const UnrarListing::Entry& entry : read.entries) {
-        if (entry.name == *failed && UnrarListing::isEncrypted(entry)) result.failedOnPassword = true;
+        if (entry.name == *failed && UnrarListing::isEncrypted(entry)) run.failedOnPassword = true;
     }
 }
 
 }  // namespace
 
-ToolOutcome UnrarTool::classify(const ProcessResult& result, const QStringList&) const {
-    return result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
+ToolOutcome UnrarTool::classify(const ToolRun& run, const QStringList&) const {
+    return run.result.status == 0 && !ToolFailure::missingVolume(run) ? ToolOutcome::success
+                                                                      : ToolOutcome::failed;
 }
 
-ProcessResult UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
-                             const std::optional<QString>& password, const CancellationToken& token,
-                             const ProcessRunner::OutputHandler& handler) const {
-    ProcessResult result = ProcessRunner::run(
-        m_program, arguments, std::nullopt, handler, token, ArchiveTools::givenPassword(password),
-        ProcessRunner::InputChannel::pipe, ProcessRunner::HandlerReads::standardOutput);
-    result.program = ToolProgram::unrar;
+ToolRun UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
+                       const QStringList& echoedNames, const std::optional<QString>& password,
+                       const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
+    ProcessResult result = ProcessRunner::run({.program = m_program,
+                                               .arguments = arguments,
+                                               .standardInputLine = ArchiveTools::givenPassword(password),
+                                               .outputHandler = handler,
+                                               .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                                              token);
     if (alias != archive) {
         result.output.replace(alias, archive);
         result.error.replace(alias, archive);
     }
-    return result;
+    return judgedRun(std::move(result), echoedNames);
 }
 
-ProcessResult UnrarTool::list(const QString& archive, const std::optional<QString>& password,
-                              const CancellationToken& token,
-                              const ProcessRunner::OutputHandler& handler) const {
+ToolRun UnrarTool::list(const QString& archive, const std::optional<QString>& password,
+                        const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
     const RarArchiveAlias alias(archive);
-    ProcessResult result =
+    ToolRun listing =
         run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
-            password, token, handler);
-    // lt ends with 0 where a volume of the set is missing, saying so on standard error alone: the
-    // listing lacks that volume's entries.
-    if (result.status == 0 && ToolFailure::missingVolume(result)) result.status = kOpenError;
-    markPasswordProblem(result, result);
-    return result;
+            {archive}, password, token, handler);
+    markPasswordProblem(listing, listing);
+    return listing;
 }
 
-std::optional<ProcessResult> UnrarTool::listTechnical(const QString& archive,
-                                                      const std::optional<QString>& password,
-                                                      const CancellationToken& token) const {
+std::optional<ToolRun> UnrarTool::listTechnical(const QString& archive,
+                                                const std::optional<QString>& password,
+                                                const CancellationToken& token) const {
     return list(archive, password, token, {});
 }
 
-ArchiveDriver::Encryption UnrarTool::encryptionIn(const ProcessResult& technicalListing) const {
-    const UnrarListing::Listing listing = UnrarListing::read(technicalListing.output);
+ArchiveDriver::Encryption UnrarTool::encryptionIn(const ToolRun& technicalListing) const {
+    const UnrarListing::Listing listing = UnrarListing::read(technicalListing.result.output);
     for (const UnrarListing::Entry& entry : listing.entries) {
         if (UnrarListing::isEncrypted(entry)) return {true, entry.name.toString()};
     }
     return {listing.showsEncryption, std::nullopt};
 }
 
-ProcessResult UnrarTool::extract(const QString& archive, const QString& destination, int,
-                                 const std::optional<QString>& password,
-                                 const CancellationToken& token) const {
+ToolRun UnrarTool::extract(const QString& archive, const QString& destination, int,
+                           const std::optional<QString>& password, const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
-    const ProcessResult result = judged(
+    const ToolRun extracted = judged(
         run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
-            password, token),
+            {archive, destination}, password, token),
         archive, password, token);
-    if (result.status == 0) requireLinksInside(archive, {}, password, token);
-    return result;
+    if (extracted.succeeded()) requireLinksInside(archive, {}, password, token);
+    return extracted;
 }
 
-ProcessResult UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                        const QString& destination, const std::optional<QString>& password,
-                                        const CancellationToken& token) const {
+ToolRun UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                  const QString& destination, const std::optional<QString>& password,
+                                  const CancellationToken& token) const {
     if (entryPaths.isEmpty()) return extract(archive, destination, 1, password, token);
     const RarArchiveAlias alias(archive);
     const RarNameList names(entryPaths);
-    const ProcessResult result = judged(
+    const ToolRun extracted = judged(
         run(archive, alias.path(),
             ArchiveTools::Rar::extractEntryArguments(alias.path(), names.path(), destination, password),
-            password, token),
+            {archive, destination}, password, token),
         archive, password, token);
-    if (result.status != 0) return result;
+    if (!extracted.succeeded()) return extracted;
     names.removeNamesakes(destination);
     requireLinksInside(archive, entryPaths, password, token);
-    return result;
+    return extracted;
 }
 
-std::optional<ProcessResult> UnrarTool::test(const QString& archive, const std::optional<QString>& password,
-                                             const QStringList& entryPaths,
-                                             const CancellationToken& token) const {
+std::optional<ToolRun> UnrarTool::test(const QString& archive, const std::optional<QString>& password,
+                                       const QStringList& entryPaths, const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
     std::optional<RarNameList> names;
     if (!entryPaths.isEmpty()) names.emplace(entryPaths);
     const std::optional<QString> listFile = names ? std::optional<QString>(names->path()) : std::nullopt;
     return judged(
         run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, listFile),
-            password, token),
+            {archive}, password, token),
         archive, password, token);
 }
 
-ProcessResult UnrarTool::judged(ProcessResult result, const QString& archive,
-                                const std::optional<QString>& password,
-                                const CancellationToken& token) const {
-    if (result.status != 0 && encryptedCheckFailedOn(result))
-        markPasswordProblem(result, list(archive, password, token, {}));
-    return result;
+ToolRun UnrarTool::judged(ToolRun run, const QString& archive, const std::optional<QString>& password,
+                          const CancellationToken& token) const {
+    if (!run.succeeded() && encryptedCheckFailedOn(run.result))
+        markPasswordProblem(run, list(archive, password, token, {}));
+    return run;
 }
 
 void UnrarTool::requireLinksInside(const QString& archive, const QStringList& entryPaths,
                                    const std::optional<QString>& password,
                                    const CancellationToken& token) const {
-    const ProcessResult listing = list(archive, password, token, {});
+    const ToolRun listing = list(archive, password, token, {});
     // Without a listing, the check of what reached the disk stays (ExtractionStaging).
-    if (listing.status != 0) return;
-    const QList<std::pair<QString, QString>> links = listedLinks(listing.output);
+    if (!listing.succeeded()) return;
+    const QList<std::pair<QString, QString>> links = listedLinks(listing.result.output);
     ArchiveLinks::Links all;
     for (const auto& [path, target] : links) all.insert(path, target);
     for (const auto& [path, target] : links) {
@@ -188,9 +181,9 @@ void UnrarTool::requireLinksInside(const QString& archive, const QStringList& en
 
 ArchiveDriver::Listing UnrarTool::readListing(const QString& archive, const std::optional<QString>& password,
                                               const CancellationToken& token) const {
-    const ProcessResult result = list(archive, password, token, {});
-    if (classify(result, {archive}) == ToolOutcome::failed) return {result, std::nullopt};
+    const ToolRun run = list(archive, password, token, {});
+    if (run.outcome == ToolOutcome::failed) return {run, std::nullopt};
     PreviewListing rows;
-    rows.entries = UnrarListing::rows(result.output);
-    return {result, std::move(rows)};
+    rows.entries = UnrarListing::rows(run.result.output);
+    return {run, std::move(rows)};
 }

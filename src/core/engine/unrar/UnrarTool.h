@@ -3,7 +3,6 @@
 #include "core/base/CancellationToken.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
-#include "core/engine/run/ProcessResult.h"
 #include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
@@ -13,7 +12,7 @@
 // Every run of RARLAB's unrar: the arguments (ArchiveTools::Rar), the password on standard input, and
 // the archive given through a RarArchiveAlias, since unrar reads its archive argument as a mask. The
 // alias's path is written back as the archive's in the output, so a failure names the user's file.
-// Results come back as the tool left them, but for links: unrar skips a link leading out of the
+// Its verdict follows unrar's exit status, but for links: unrar skips a link leading out of the
 // destination and still calls the run a success, so an extraction that held one fails naming it
 // (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, which unrar
 // calls a success; and for unrar's "Checksum error in the encrypted file", whose cause its listing tells.
@@ -26,43 +25,42 @@ public:
     // unrar's exit status decides: 0 succeeded; 1 (a warning), 2 (fatal), 3 (a CRC error), 4 (a locked
     // archive), 5 (a write error), 6 (an open error), 7 (a command line), 8 (memory), 9 (a file it could
     // not create), 10 (no files to extract), 11 (a wrong password) and 255 (stopped) failed, the words
-    // naming the reason.
-    ToolOutcome classify(const ProcessResult& result, const QStringList& echoedNames) const override;
+    // naming the reason. A run that says a volume is missing failed whatever its status: lt ends with 0
+    // then, its listing lacking that volume's entries.
+    ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 
     // The technical listing's rows.
     Listing readListing(const QString& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // lt -v: the technical listing of every volume; a missing volume fails it.
-    ProcessResult list(const QString& archive, const std::optional<QString>& password,
-                       const CancellationToken& token,
-                       const ProcessRunner::OutputHandler& handler) const override;
-    std::optional<ProcessResult> listTechnical(const QString& archive, const std::optional<QString>& password,
-                                               const CancellationToken& token) const override;
+    ToolRun list(const QString& archive, const std::optional<QString>& password,
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
+    std::optional<ToolRun> listTechnical(const QString& archive, const std::optional<QString>& password,
+                                         const CancellationToken& token) const override;
     // unrar marks each encrypted entry, and says so for an archive whose headers are encrypted.
-    Encryption encryptionIn(const ProcessResult& technicalListing) const override;
+    Encryption encryptionIn(const ToolRun& technicalListing) const override;
     // x: the whole archive into destination; throws ArchiveError for a link leading out.
-    ProcessResult extract(const QString& archive, const QString& destination, int threadCount,
-                          const std::optional<QString>& password,
-                          const CancellationToken& token) const override;
+    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
+                    const std::optional<QString>& password, const CancellationToken& token) const override;
     // x: the named entries with their paths into destination, named in a list file (RarNameList), and
     // nothing else: what unrar's masks took in besides goes. Throws ArchiveError for a link among them
     // leading out.
-    ProcessResult extractEntries(const QString& archive, const QStringList& entryPaths,
-                                 const QString& destination, const std::optional<QString>& password,
-                                 const CancellationToken& token) const override;
+    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
+                           const std::optional<QString>& password,
+                           const CancellationToken& token) const override;
     // t: every entry of every volume when none is named.
-    std::optional<ProcessResult> test(const QString& archive, const std::optional<QString>& password,
-                                      const QStringList& entryPaths,
-                                      const CancellationToken& token) const override;
+    std::optional<ToolRun> test(const QString& archive, const std::optional<QString>& password,
+                                const QStringList& entryPaths, const CancellationToken& token) const override;
 
 private:
-    ProcessResult run(const QString& archive, const QString& alias, const QStringList& arguments,
-                      const std::optional<QString>& password, const CancellationToken& token,
-                      const ProcessRunner::OutputHandler& handler = {}) const;
+    // A run of unrar judged with the names it echoes, the archive first.
+    ToolRun run(const QString& archive, const QString& alias, const QStringList& arguments,
+                const QStringList& echoedNames, const std::optional<QString>& password,
+                const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) const;
     // A failed run whose encrypted check failed, marked as a password problem where the technical
-    // listing shows that the password decides (ProcessResult::failedOnPassword).
-    ProcessResult judged(ProcessResult result, const QString& archive, const std::optional<QString>& password,
-                         const CancellationToken& token) const;
+    // listing shows that the password decides (ToolRun::failedOnPassword).
+    ToolRun judged(ToolRun run, const QString& archive, const std::optional<QString>& password,
+                   const CancellationToken& token) const;
     // Throws for the first link among the entries extracted (all when none is named) whose target,
     // followed through the archive's links, leads out, as the technical listing gives them.
     void requireLinksInside(const QString& archive, const QStringList& entryPaths,

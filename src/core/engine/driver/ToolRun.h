@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/engine/driver/ToolProgram.h"
+#include "core/engine/run/ProcessResult.h"
+
+// One run of an archive program as its driver hands it back: what the runner saw, the program that
+// ran, whose words alone are read in it, and that program's verdict (ArchiveDriver::classify).
+struct ToolRun {
+    ProcessResult result;
+    ToolProgram program = ToolProgram::zipReader;
+    ToolOutcome outcome = ToolOutcome::failed;
+    // Set by the driver where its program's words leave a wrong password or damage open and its own
+    // listing shows that the password decides (UnrarTool): a password problem.
+    bool failedOnPassword = false;
+    // unzip prints its words on standard error alone, and on standard output only what the archive
+    // holds (its comment, entry names, listing rows), which the failure rules never read. zip, the same
+    // program to velmora, prints its words on standard output: so this is the run's, not the program's.
+    bool wordsOnStandardErrorOnly = false;
+
+    // The program did its work, with or without a warning. ToolFallback takes a warning only where no
+    // program failed before it, and never returns one it did not take.
+    bool succeeded() const { return outcome == ToolOutcome::success || outcome == ToolOutcome::warned; }
+};
