@@ -10,7 +10,6 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/programs/ToolFallback.h"
-#include "core/engine/sevenzip/SevenZipArguments.h"
 
 #include <QFileInfo>
 #include <exception>
@@ -106,12 +105,12 @@ QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, 
                 QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
     }
     if (!listing->succeeded()) return {};
-    if (type == QStringLiteral("zip") && !ArchiveTools::SevenZip::takesZipPassword(*given)) {
+    if (type == QStringLiteral("zip") && !SevenZipTool::takesZipPassword(*given)) {
         throw ArchiveError::commandFailed(
             QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
     }
     const QString method = sevenZip.firstEncryptedMethod(listing->result);
-    const std::optional<QStringList> switches = ArchiveTools::SevenZip::addedEncryption(type, method);
+    const std::optional<QStringList> switches = SevenZipTool::addedEncryption(type, method);
     if (!switches) {
         throw ArchiveError::commandFailed(QStringLiteral(u"添加文件失败：新文件无法以压缩包的加密方式（") +
                                           method + QStringLiteral(u"）加密。"));

@@ -4,7 +4,6 @@
 #include "core/content/ArchiveIdentity.h"
 #include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/programs/ArchivePrograms.h"
-#include "core/engine/sevenzip/SevenZipTool.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/content/EditWorkFolder.h"
 #include "core/engine/compress/CompressionService.h"
 #include "core/engine/driver/ArchiveError.h"
-#include "core/engine/infozip/InfoZipArguments.h"
+#include "core/engine/infozip/InfoZipTool.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "platform/WorkJournal.h"
@@ -283,7 +283,7 @@ TEST_F(CompressionSplitTest, HiddenEntriesAreDroppedOnlyWhenExcluding) {
 TEST(CompressionSplitSizes, ZipSplitValues) {
     constexpr qint64 kMiB = Q_INT64_C(1) << 20;
     constexpr qint64 kGiB = Q_INT64_C(1) << 30;
-    EXPECT_THROW(ArchiveTools::Zip::volumeSize(65535), SplitCompressionError);
+    EXPECT_THROW(InfoZipTool::volumeSize(65535), SplitCompressionError);
     // zip reads no more than seven digits.
     const std::pair<qint64, QString> cases[] = {
         {65536, "64k"},
@@ -295,5 +295,5 @@ TEST(CompressionSplitSizes, ZipSplitValues) {
         {Q_INT64_C(1000000000000), "953674m"},
     };
     for (const auto& [count, expected] : cases)
-        EXPECT_EQ(ArchiveTools::Zip::volumeSize(count), expected) << count;
+        EXPECT_EQ(InfoZipTool::volumeSize(count), expected) << count;
 }

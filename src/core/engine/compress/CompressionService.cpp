@@ -13,11 +13,8 @@
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/extract/SourceTrash.h"
 #include "core/engine/gnutar/TarWords.h"
-#include "core/engine/infozip/InfoZipArguments.h"
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/programs/ToolFallback.h"
-#include "core/engine/sevenzip/SevenZipArguments.h"
-#include "core/engine/sevenzip/SevenZipProgress.h"
 #include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
@@ -102,9 +99,9 @@ void createWithSevenZip(const SevenZipTool& sevenZip, const QString& destination
                         const std::optional<QString>& password, const ProgressHandler& progressHandler,
                         const CancellationToken& token) {
     creation.excludeHidden = exclusionsApply(excludeHiddenFiles, files);
-    const ToolRun created = sevenZip.create(
-        destinationURL, namesOf(files), CompressionStaging::commonParent(files), creation, password,
-        SevenZipProgress::makeSevenZipProgressOutputHandler(progressHandler), token);
+    const ToolRun created =
+        sevenZip.create(destinationURL, namesOf(files), CompressionStaging::commonParent(files), creation,
+                        password, progressHandler, token);
     if (created.outcome != ToolOutcome::success) {
         CompressionService::throwCompressionError(
             created, ToolFailureText::compressingToolFailed(ToolFallback::Program::sevenZip),
@@ -207,7 +204,7 @@ SplitCompressionResult CompressionService::compressSplit(const SplitCompressionR
             throw ArchiveError::compressFailed(
                 QStringLiteral(u"当前 ZIP 分卷压缩暂不支持加密，请关闭密码或改用 7Z 分卷。"));
         }
-        zipVolumeSize = ArchiveTools::Zip::volumeSize(*request.splitSizeBytes);
+        zipVolumeSize = InfoZipTool::volumeSize(*request.splitSizeBytes);
     }
     checkInputsExist(inputs);
     const QString folder = QDir::cleanPath(request.destinationDirectoryURL);
@@ -269,7 +266,7 @@ void CompressionService::compressZip(const QStringList& files, const QString& de
                                      const CancellationToken& token) const {
     const std::optional<QString> given = ArchiveTools::givenPassword(password);
     const std::optional<SevenZipTool> sevenZip = m_programs.sevenZipTool();
-    if (given && (!sevenZip || !ArchiveTools::SevenZip::takesZipPassword(*given))) {
+    if (given && (!sevenZip || !SevenZipTool::takesZipPassword(*given))) {
         report(progressHandler, kBeforeRun);
         compressMacCompatibleEncryptedZip(files, destinationURL, level, *given, excludeHiddenFiles, token);
         report(progressHandler, kAfterRun);

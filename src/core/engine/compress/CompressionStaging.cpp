@@ -6,7 +6,7 @@
 #include "core/base/InputItem.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
-#include "core/engine/sevenzip/SevenZipArguments.h"
+#include "core/engine/programs/ArchivePrograms.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
@@ -181,8 +181,7 @@ bool needsLiteralNamesWithoutExclusions(const QStringList& inputs, bool excludeH
     return excludeHiddenFiles && containsDirectory(inputs) &&
            std::any_of(inputs.begin(), inputs.end(), [](const QString& input) {
                const QString name = FileNameHelper::lastPathComponent(input);
-               return ArchiveTools::SevenZip::isReadAsWildcard(name) ||
-                      FileTree::isHiddenOrMacMetadataName(name);
+               return SevenZipTool::readsAsWildcard(name) || FileTree::isHiddenOrMacMetadataName(name);
            });
 }
 

@@ -1,8 +1,6 @@
 #include "core/engine/infozip/InfoZipArguments.h"
 
 #include "core/engine/run/CommandLocator.h"
-#include "core/split/SplitCompressionError.h"
-#include "core/split/SplitCompressionPlanner.h"
 
 #include <QFileInfo>
 
@@ -75,20 +73,6 @@ QStringList storeLinks() { return {QStringLiteral("-y")}; }
 QStringList encrypt() { return {QStringLiteral("-e")}; }
 
 QStringList split(const QString& volumeSize) { return {QStringLiteral("-s"), volumeSize}; }
-
-QString volumeSize(qint64 bytes) {
-    constexpr qint64 kKiB = Q_INT64_C(1) << 10;
-    constexpr qint64 kMiB = Q_INT64_C(1) << 20;
-    constexpr qint64 kGiB = Q_INT64_C(1) << 30;
-    // zip reads at most seven digits ("10000000k" is a bad split size), so a size beyond that many KiB
-    // is given in whole MiB, rounded down as the KiB are: no volume is larger than asked.
-    constexpr qint64 kLargestNumber = 9999999;
-    if (bytes < SplitCompressionPlanner::kZipSmallestVolume) throw SplitCompressionError::zipVolumeTooSmall();
-    if (bytes % kGiB == 0) return QString::number(bytes / kGiB) + QLatin1Char('g');
-    if (bytes % kMiB != 0 && bytes / kKiB <= kLargestNumber)
-        return QString::number(bytes / kKiB) + QLatin1Char('k');
-    return QString::number(bytes / kMiB) + QLatin1Char('m');
-}
 
 QStringList hiddenExclusions() {
     return {QStringLiteral("-x"), QStringLiteral("*/.*"), QStringLiteral(".*"),

@@ -45,9 +45,6 @@ QStringList recursiveWithoutExtraAttributes();  // "-r", "-X"
 QStringList storeLinks();                       // "-y": a symbolic link is stored as a link
 QStringList encrypt();                          // "-e": asks for the password twice on the terminal
 QStringList split(const QString& volumeSize);   // "-s", <size>
-// The split size: <n>g, <n>m or <n>k, never more than seven digits, which is all zip reads. Throws
-// SplitCompressionError::zipVolumeTooSmall below 64 KiB, the smallest volume zip writes.
-QString volumeSize(qint64 bytes);
 // Ends a preceding "-x" list as well as the switches, so these come before it.
 QStringList hiddenExclusions();  // "-x", "*/.*", ".*", "*/__MACOSX/*", "__MACOSX/*"
 QStringList endOfSwitches();     // "--"

@@ -8,6 +8,8 @@
 #include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/infozip/UnzipListing.h"
 #include "core/engine/run/ProcessRunner.h"
+#include "core/split/SplitCompressionError.h"
+#include "core/split/SplitCompressionPlanner.h"
 
 #include <QRegularExpression>
 
@@ -141,4 +143,18 @@ ArchiveDriver::Listing InfoZipTool::readListing(const QString& archive,
     PreviewListing rows;
     rows.entries = UnzipListing::parse(run.result.output, run.result.outputBytes);
     return {run, std::move(rows)};
+}
+
+QString InfoZipTool::volumeSize(qint64 bytes) {
+    constexpr qint64 kKiB = Q_INT64_C(1) << 10;
+    constexpr qint64 kMiB = Q_INT64_C(1) << 20;
+    constexpr qint64 kGiB = Q_INT64_C(1) << 30;
+    // zip reads at most seven digits ("10000000k" is a bad split size), so a size beyond that many KiB
+    // is given in whole MiB, rounded down as the KiB are: no volume is larger than asked.
+    constexpr qint64 kLargestNumber = 9999999;
+    if (bytes < SplitCompressionPlanner::kZipSmallestVolume) throw SplitCompressionError::zipVolumeTooSmall();
+    if (bytes % kGiB == 0) return QString::number(bytes / kGiB) + QLatin1Char('g');
+    if (bytes % kMiB != 0 && bytes / kKiB <= kLargestNumber)
+        return QString::number(bytes / kKiB) + QLatin1Char('k');
+    return QString::number(bytes / kMiB) + QLatin1Char('m');
 }

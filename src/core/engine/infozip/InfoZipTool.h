@@ -22,9 +22,13 @@ public:
         CompressionLevel level = CompressionLevel::standard;
         // Leave out dot-files and __MACOSX inside the folders given.
         bool excludeHidden = false;
-        // Volumes of this size (ArchiveTools::Zip::volumeSize), else one file.
+        // Volumes of this size (volumeSize), else one file.
         std::optional<QString> volumeSize;
     };
+
+    // The split size: <n>g, <n>m or <n>k, never more than seven digits, which is all zip reads. Throws
+    // SplitCompressionError::zipVolumeTooSmall below 64 KiB, the smallest volume zip writes.
+    static QString volumeSize(qint64 bytes);
 
     ToolProgram program() const override { return ToolProgram::infoZip; }
 

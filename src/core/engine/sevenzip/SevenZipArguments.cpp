@@ -56,21 +56,6 @@ QStringList addArguments(const QString& archive, const QString& type, const QStr
            << encryption << nameList << endOfSwitches() << archive << items;
 }
 
-std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod) {
-    if (type == QStringLiteral("7z")) return QStringList{askPassword(), headerEncryptionOff()};
-    // The listing's names of the methods -mem takes.
-    static const std::pair<QLatin1String, QLatin1String> kZipMethods[] = {
-        {QLatin1String("AES-256"), QLatin1String("AES256")},
-        {QLatin1String("AES-192"), QLatin1String("AES192")},
-        {QLatin1String("AES-128"), QLatin1String("AES128")},
-        {QLatin1String("ZipCrypto"), QLatin1String("ZipCrypto")}};
-    const QString cipher = zipMethod.section(QLatin1Char(' '), 0, 0);
-    for (const auto& [listed, switchValue] : kZipMethods) {
-        if (cipher == listed) return QStringList{askPassword(), QStringLiteral("-mem=") + switchValue};
-    }
-    return std::nullopt;
-}
-
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
                             const QStringList& nameList) {
     return QStringList{QStringLiteral("d"), SevenZip::workFolder(workFolder)} << nameList << endOfSwitches()
@@ -114,16 +99,7 @@ QString askPassword() { return QStringLiteral("-p"); }
 
 QString zipCryptoMethod() { return QStringLiteral("-mem=ZipCrypto"); }
 
-bool takesZipPassword(const QString& password) {
-    return std::all_of(password.begin(), password.end(),
-                       [](QChar character) { return character.unicode() < 0x80; });
-}
-
 QStringList hiddenExclusions() { return {QStringLiteral("-xr!.*"), QStringLiteral("-xr!__MACOSX")}; }
-
-bool isReadAsWildcard(const QString& name) {
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
 
 QStringList endOfSwitchesKeepingWildcards() { return {QStringLiteral("--")}; }
 

@@ -46,15 +46,10 @@ QStringList extractEntriesArguments(const QString& archive, const QStringList& e
 QString workFolder(const QString& folder);
 // a: adds items named by full path, each stored under its own name at the top level; type is "zip"
 // or "7z". Creates the archive when it does not exist. The temporary archive goes to workFolder.
-// encryption: the switches that encrypt what is added (addedEncryption), or none.
+// encryption: the switches that encrypt what is added (SevenZipTool::addedEncryption), or none.
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
                          const QString& workFolder, const QStringList& encryption = {},
                          const QStringList& nameList = {});
-// What encrypts the items added to an archive whose data is encrypted, with the password 7-Zip then
-// reads: a 7Z's with AES-256 and its names left as they are (-p -mhe=off); a ZIP's with the method of
-// zipMethod, a listing's "Method" value ("AES-256 Deflate", "ZipCrypto Store"). Nothing for a method
-// 7-Zip cannot write.
-std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod);
 // d: deletes the named entries (a folder with its contents); the temporary archive goes to workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
                             const QStringList& nameList = {});
@@ -84,14 +79,10 @@ QString headerEncryptionOff();     // -mhe=off
 // "-p": on creation, 7-Zip then reads the password from standard input.
 QString askPassword();
 QString zipCryptoMethod();  // -mem=ZipCrypto: the ZIP encryption every unzip opens
-// Whether 7-Zip encrypts a ZIP with this password: it refuses characters beyond ASCII there.
-bool takesZipPassword(const QString& password);
 // Leaves out dot-files and __MACOSX at every depth. These are wildcards, which -spd would switch off,
 // so names that follow them are protected by "--" alone: only names that are not read as wildcards
 // may follow them.
 QStringList hiddenExclusions();
-// 7-Zip reads a name holding "*" or "?" as a wildcard unless -spd is given ("[" is taken literally).
-bool isReadAsWildcard(const QString& name);
 QStringList endOfSwitchesKeepingWildcards();  // "--"
 
 // t: tests the named entries (every entry when none is named), writing nothing.

@@ -14,6 +14,7 @@
 #include "core/engine/sevenzip/SevenZipListing.h"
 #include "core/engine/sevenzip/SevenZipListingReader.h"
 #include "core/engine/sevenzip/SevenZipNameList.h"
+#include "core/engine/sevenzip/SevenZipProgress.h"
 #include "core/engine/sevenzip/SevenZipWords.h"
 #include "platform/PrivateTempDirectory.h"
 
@@ -262,8 +263,7 @@ std::optional<ToolRun> SevenZipTool::test(const QString& archive, const std::opt
 
 ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, const QString& workingFolder,
                              const Creation& creation, const std::optional<QString>& password,
-                             const ProcessRunner::OutputHandler& progress,
-                             const CancellationToken& token) const {
+                             const ProgressHandler& progress, const CancellationToken& token) const {
     using namespace ArchiveTools::SevenZip;
     const bool sevenZipFormat = creation.format == CompressionFormat::sevenZip;
     QStringList arguments{addCommand(), archiveType(creation.format), level(creation.level),
@@ -278,13 +278,14 @@ ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, c
     // The wildcard exclusions stop working under -spd, so they get "--" alone.
     arguments += creation.excludeHidden ? endOfSwitchesKeepingWildcards() : endOfSwitches();
     arguments << archive;
-    return judgedRun(ProcessRunner::run({.program = m_program,
-                                         .arguments = arguments + names,
-                                         .workingFolder = workingFolder,
-                                         .standardInputLine = given,
-                                         .outputHandler = progress},
-                                        token),
-                     {archive});
+    return judgedRun(
+        ProcessRunner::run({.program = m_program,
+                            .arguments = arguments + names,
+                            .workingFolder = workingFolder,
+                            .standardInputLine = given,
+                            .outputHandler = SevenZipProgress::makeSevenZipProgressOutputHandler(progress)},
+                           token),
+        {archive});
 }
 
 ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
@@ -353,7 +354,8 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
     const ToolRun run =
         list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
     if (run.succeeded())
-        return {run, technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
+        return {run,
+                technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
     const ArchiveError error = ToolFailure::mapExternalError(
         run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
@@ -364,4 +366,31 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
     rows.entries = SevenZipPlainListing::parse(plain.result.output, plain.result.outputBytes);
     rows.zipLegacySource = LegacyNames::kZipDefault;
     return {plain, std::move(rows)};
+}
+
+bool SevenZipTool::takesZipPassword(const QString& password) {
+    return std::all_of(password.begin(), password.end(),
+                       [](QChar character) { return character.unicode() < 0x80; });
+}
+
+bool SevenZipTool::readsAsWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+std::optional<QStringList> SevenZipTool::addedEncryption(const QString& type, const QString& zipMethod) {
+    if (type == QStringLiteral("7z"))
+        return QStringList{ArchiveTools::SevenZip::askPassword(),
+                           ArchiveTools::SevenZip::headerEncryptionOff()};
+    // The listing's names of the methods -mem takes.
+    static const std::pair<QLatin1String, QLatin1String> kZipMethods[] = {
+        {QLatin1String("AES-256"), QLatin1String("AES256")},
+        {QLatin1String("AES-192"), QLatin1String("AES192")},
+        {QLatin1String("AES-128"), QLatin1String("AES128")},
+        {QLatin1String("ZipCrypto"), QLatin1String("ZipCrypto")}};
+    const QString cipher = zipMethod.section(QLatin1Char(' '), 0, 0);
+    for (const auto& [listed, switchValue] : kZipMethods) {
+        if (cipher == listed)
+            return QStringList{ArchiveTools::SevenZip::askPassword(), QStringLiteral("-mem=") + switchValue};
+    }
+    return std::nullopt;
 }

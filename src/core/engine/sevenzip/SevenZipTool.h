@@ -6,6 +6,7 @@
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessRunner.h"
+#include "core/engine/run/ProgressHandler.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,15 +86,23 @@ public:
     // t.
     std::optional<ToolRun> test(const QString& archive, const std::optional<QString>& password,
                                 const QStringList& entryPaths, const CancellationToken& token) const override;
-    // a: a new archive of names, with percentages for progress. A password
-    // encrypts a ZIP with ZipCrypto (ASCII only: SevenZip::takesZipPassword) and a 7Z's data, not its
-    // names.
+    // a: a new archive of names, its percentages reported to progress. A password encrypts a ZIP with
+    // ZipCrypto (ASCII only: takesZipPassword) and a 7Z's data, not its names.
     ToolRun create(const QString& archive, const QStringList& names, const QString& workingFolder,
                    const Creation& creation, const std::optional<QString>& password,
-                   const ProcessRunner::OutputHandler& progress, const CancellationToken& token) const;
+                   const ProgressHandler& progress, const CancellationToken& token) const;
+    // Whether 7-Zip encrypts a ZIP with this password: it refuses characters beyond ASCII there.
+    static bool takesZipPassword(const QString& password);
+    // 7-Zip reads a name holding "*" or "?" as a wildcard unless -spd is given ("[" is taken literally).
+    static bool readsAsWildcard(const QString& name);
+    // What encrypts the items added to an archive whose data is encrypted, with the password 7-Zip then
+    // reads: a 7Z's with AES-256 and its names left as they are (-p -mhe=off); a ZIP's with the method of
+    // zipMethod, a listing's "Method" value ("AES-256 Deflate", "ZipCrypto Store"). Nothing for a method
+    // 7-Zip cannot write.
+    static std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod);
     // a: adds items named by full path at the top level of a "zip" or "7z" archive. The password opens
     // an archive with encrypted names, and 7-Zip encrypts what it adds to it with it as well; elsewhere
-    // encryption (ArchiveTools::SevenZip::addedEncryption) has it encrypt the items. The new archive is
+    // encryption (addedEncryption) has it encrypt the items. The new archive is
     // written in workFolder, then replaces the old one.
     ToolRun add(const QString& archive, const QString& type, const QStringList& items,
                 const std::optional<QString>& password, const QStringList& encryption,
