@@ -12,7 +12,6 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/extract/LegacyNameRenamer.h"
-#include "core/engine/sevenzip/CompoundTar.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
 
