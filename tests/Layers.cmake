@@ -39,7 +39,7 @@ set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|progra
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/gnutar "core/engine/(unrar|infozip|programs|extract|compress)")
 set(forbidden_src/core/engine/programs "core/engine/(extract|compress)")
-set(forbidden_src/core/engine/extract "core/engine/compress")
+set(forbidden_src/core/engine/extract "core/engine/(sevenzip|unrar|infozip|gnutar|compress)")
 set(forbidden_velmoraFinderSync "platform|core|viewmodels|views|app|tools")
 set(without_widgets src/platform src/core src/viewmodels velmoraFinderSync)
 set(failures "")
