@@ -16,12 +16,13 @@
 
 #include "BenchSupport.h"
 #include "core/content/ArchivePreviewService.h"
-#include "core/content/ZipDirectoryListing.h"
+#include "core/content/LegacyNameRows.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
 #include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/gnutar/TarArguments.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
 #include "core/state/ArchivePasswordBookStore.h"
 #include "core/state/SettingsStore.h"
 #include "viewmodels/ArchiveContentBrowserServices.h"
@@ -55,10 +56,11 @@ double fastListing(const ArchivePreviewService& service, const QString& archive)
     return elapsed;
 }
 
-// What the fast listing does with a directory whose count fits: walk and garbled-name test.
+// What the fast listing does with a directory whose count fits: walk, legacy names and garbled-name test.
 double directoryWalk(const QByteArray& directory) {
     const auto start = Clock::now();
-    const PreviewListing listing = ZipDirectoryListing::readDirectory(directory, kEntries);
+    PreviewListing listing = ZipDirectoryListing::readDirectory(directory, kEntries);
+    LegacyNameRows::decode(listing.entries, listing.zipSource());
     const bool garbled = PreviewEntryRules::containsMojibakePath(listing.entries);
     const QList<ArchivePreviewEntry>& entries = listing.entries;
     const double elapsed = millisecondsSince(start);

@@ -3,9 +3,10 @@
 
 #include "core/base/FileSystemError.h"
 #include "core/base/ZipCentralDirectory.h"
+#include "core/content/LegacyNameRows.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/content/ZipDirectoryListing.h"
 #include "core/engine/driver/PreviewEntryRules.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
 
 #include <QString>
 
@@ -19,7 +20,8 @@
 namespace {
 
 // Every row must pass through the rules that follow the reader in the listing.
-void useRows(const PreviewListing& listing) {
+void useRows(PreviewListing listing) {
+    LegacyNameRows::decode(listing.entries, listing.zipSource());
     if (PreviewEntryRules::containsMojibakePath(listing.entries)) return;
     for (const ArchivePreviewEntry& entry : listing.entries) {
         try {

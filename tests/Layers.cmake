@@ -6,7 +6,8 @@
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
 # operation; the driver uses neither the program set nor an operation, and of the programs' rooms only
 # their words (which the failure rules still read): a listing's rows and readers stay below the
-# programs; the program set uses no operation, and extraction does not use compression.
+# programs; the program set uses no operation, and extraction uses neither compression nor any
+# program's room. velmora's own ZIP reader has a program's room too.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -30,16 +31,17 @@ set(forbidden_src/core/split "core/(engine|state|content)")
 set(forbidden_src/core/state "core/(engine|split|content)")
 set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
-set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
+set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
+set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(allowed_src/core/engine/driver "core/engine/sevenzip/SevenZipWords.h;core/engine/unrar/UnrarWords.h"
     "core/engine/infozip/InfoZipWords.h;core/engine/gnutar/TarWords.h")
-set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")
-set(forbidden_src/core/engine/gnutar "core/engine/(unrar|infozip|programs|extract|compress)")
+set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|zipreader|programs|extract|compress)")
+set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|zipreader|programs|extract|compress)")
+set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|zipreader|programs|extract|compress)")
+set(forbidden_src/core/engine/zipreader "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
+set(forbidden_src/core/engine/gnutar "core/engine/(unrar|infozip|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/programs "core/engine/(extract|compress)")
-set(forbidden_src/core/engine/extract "core/engine/compress")
+set(forbidden_src/core/engine/extract "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|compress)")
 set(forbidden_velmoraFinderSync "platform|core|viewmodels|views|app|tools")
 set(without_widgets src/platform src/core src/viewmodels velmoraFinderSync)
 set(failures "")
@@ -75,7 +77,8 @@ endfunction()
 foreach(folder src/platform src/core src/viewmodels src/views src/app src/tools src/core/base
         src/core/split src/core/state src/core/engine src/core/content src/core/engine/run
         src/core/engine/driver src/core/engine/sevenzip src/core/engine/unrar src/core/engine/infozip
-        src/core/engine/gnutar src/core/engine/programs src/core/engine/extract velmoraFinderSync)
+        src/core/engine/gnutar src/core/engine/zipreader src/core/engine/programs src/core/engine/extract
+        velmoraFinderSync)
     sources_in(${folder} files)
     set(allowed "${allowed_${folder}}")
     if(folder STREQUAL "velmoraFinderSync")

@@ -1,9 +1,7 @@
 #include "FinderSync.h"
 #include "core/base/ArchiveFormat.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/extract/RarExtractor.h"
-#include "core/engine/extract/SevenZipExtractor.h"
-#include "core/engine/extract/ZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "core/engine/programs/ToolFallback.h"
 #include "platform/ArchiveKindTable.h"
 #include "platform/DesktopEntryText.h"
@@ -52,9 +50,8 @@ QList<ToolFallback::Program> engineOrder(const ArchiveKindTable::KindRow& row, b
 std::optional<ArchiveKindTable::Family> extractorFamily(const QString& fileURL) {
     for (const std::shared_ptr<ArchiveExtractor>& extractor : ArchiveService::standardExtractors()) {
         if (!extractor->canHandle(fileURL)) continue;
-        if (dynamic_cast<ZipExtractor*>(extractor.get())) return ArchiveKindTable::Family::zip;
-        if (dynamic_cast<RarExtractor*>(extractor.get())) return ArchiveKindTable::Family::rar;
-        if (dynamic_cast<SevenZipExtractor*>(extractor.get())) return ArchiveKindTable::Family::sevenZip;
+        if (const auto* byPrograms = dynamic_cast<ProgramExtractor*>(extractor.get()))
+            return byPrograms->family();
     }
     return std::nullopt;
 }

@@ -2,6 +2,22 @@
 
 #include "core/base/FileSystemError.h"
 
+namespace {
+
+thread_local ZipDirectoryReading* tSharedReading = nullptr;
+
+}  // namespace
+
+ZipDirectoryReading::Sharing::Sharing(ZipDirectoryReading& reading) : m_previous(tSharedReading) {
+    tSharedReading = &reading;
+}
+
+ZipDirectoryReading::Sharing::~Sharing() { tSharedReading = m_previous; }
+
+ZipDirectoryReading* ZipDirectoryReading::shared(const QString& fileURL) {
+    return tSharedReading && tSharedReading->m_fileURL == fileURL ? tSharedReading : nullptr;
+}
+
 const std::optional<ZipCentralDirectory::Directory>& ZipDirectoryReading::directory() {
     if (!m_read) {
         m_read = true;

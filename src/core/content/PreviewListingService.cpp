@@ -6,7 +6,6 @@
 #include "core/base/ZipDirectoryReading.h"
 #include "core/content/LegacyNameRows.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/content/ZipDirectoryListing.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
@@ -15,6 +14,7 @@
 #include "core/engine/driver/PreviewListing.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
 
 namespace {
 
@@ -36,14 +36,6 @@ LegacyNames::Source legacySource(std::optional<ArchiveFormat::Kind> kind, const 
     if (!kind || ArchiveKindTable::row(*kind).family != ArchiveFormat::Family::zip)
         return LegacyNames::Source::fileSystemBytes;
     return listing.zipLegacySource ? *listing.zipLegacySource : directory.legacyNameSource();
-}
-
-// A ZIP's rows from its central directory alone; an encrypted one needs a password first.
-QList<ArchivePreviewEntry> zipReaderEntries(ZipDirectoryReading& directory,
-                                            const std::optional<QString>& password) {
-    const PreviewListing listing = ZipDirectoryListing::nativeZipEntries(directory.directory());
-    if (listing.isEncrypted && !ArchiveTools::givenPassword(password)) throw ArchiveError::wrongPassword();
-    return listing.entries;
 }
 
 // The rows a driver's reader made, their legacy names decoded.
@@ -76,6 +68,7 @@ std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntr
         return std::nullopt;
     }
     if (listing.isEncrypted || listing.entries.isEmpty()) return std::nullopt;
+    LegacyNameRows::decode(listing.entries, listing.zipSource());
     if (PreviewEntryRules::containsMojibakePath(listing.entries)) return std::nullopt;
     PreviewToolRuns::separateFolders(archiveURL, directory, listing.entries);
     return PreviewEntryRules::shownRows(std::move(listing.entries));
@@ -94,13 +87,13 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     QList<ArchivePreviewEntry> entries;
     // Read once, by the first step that asks: the ZIP reader, unzip's legacy names or the "\" rule.
     ZipDirectoryReading directory(archiveURL);
+    const ZipDirectoryReading::Sharing sharing(directory);
     ToolFallback::Attempts attempts;
     attempts.step = [&](const ArchiveDriver& driver) {
         ArchiveDriver::Listing listing = driver.readListing(archiveURL, password, token);
         if (listing.rows) entries = decodedRows(*std::move(listing.rows), kind, directory);
         return listing.run;
     };
-    attempts.zipReader = [&] { entries = zipReaderEntries(directory, password); };
     attempts.unusable = [&entries](ToolFallback::Program program) {
         if (program == ToolFallback::Program::zipReader && entries.isEmpty()) return true;
         return (program == ToolFallback::Program::sevenZip || program == ToolFallback::Program::zipReader) &&

@@ -8,10 +8,8 @@
 #include "core/engine/driver/ArchiveVolumes.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
-#include "core/engine/extract/RarExtractor.h"
-#include "core/engine/extract/SevenZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "core/engine/extract/SourceTrash.h"
-#include "core/engine/extract/ZipExtractor.h"
 #include "platform/ToolText.h"
 
 #include <QFileInfo>
@@ -41,8 +39,10 @@ ArchiveService::ArchiveService(Extractors extractors, std::shared_ptr<ArchiveCom
     : m_extractors(std::move(extractors)), m_compressor(std::move(compressor)) {}
 
 ArchiveService::Extractors ArchiveService::standardExtractors(const ArchivePrograms& programs) {
-    return {std::make_shared<ZipExtractor>(programs), std::make_shared<SevenZipExtractor>(programs),
-            std::make_shared<RarExtractor>(programs)};
+    using Family = ArchiveFormat::Family;
+    return {std::make_shared<ProgramExtractor>(Family::zip, programs),
+            std::make_shared<ProgramExtractor>(Family::sevenZip, programs),
+            std::make_shared<ProgramExtractor>(Family::rar, programs)};
 }
 
 OperationOutputs ArchiveService::extract(const QStringList& fileURLs, const QString& destinationRootURL,

@@ -26,7 +26,7 @@ public:
 
     ArchiveService(Extractors extractors, std::shared_ptr<ArchiveCompressor> compressor);
 
-    // ZIP, 7Z and RAR extractors, in the order they are asked, running the given programs.
+    // One extractor per family (ZIP, 7Z, RAR), in the order they are asked, running the given programs.
     static Extractors standardExtractors(const ArchivePrograms& programs = ArchivePrograms::installed());
 
     const Extractors& extractors() const { return m_extractors; }

@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 #include "core/engine/driver/ArchiveError.h"
-#include "core/engine/extract/SevenZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FullDisk.h"
@@ -76,7 +76,8 @@ TEST_F(CompoundTarTest, NeedsNoRoomForTheTarInside) {
               "dash");
     service.extractEntries({entry("zeros.bin")}, archive, m_tree.path("out"), std::nullopt, m_token);
     EXPECT_EQ(QFileInfo(m_tree.path("out/zeros.bin")).size(), 2 * 1024 * 1024);
-    SevenZipExtractor().extract(archive, m_tree.path("whole"), std::nullopt, 1, m_token);
+    ProgramExtractor(ArchiveFormat::Family::sevenZip)
+        .extract(archive, m_tree.path("whole"), std::nullopt, 1, m_token);
     EXPECT_EQ(QFileInfo(m_tree.path("whole/zeros.bin")).size(), 2 * 1024 * 1024);
 }
 

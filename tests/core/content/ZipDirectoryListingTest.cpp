@@ -1,6 +1,7 @@
 #include "ContentFixture.h"
 #include "core/base/FileSystemError.h"
-#include "core/content/ZipDirectoryListing.h"
+#include "core/content/LegacyNameRows.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
 #include "support/TempTree.h"
 #include "support/ZipBytes.h"
 
@@ -22,11 +23,17 @@ Header dated(QByteArray name, quint32 size) {
     return header;
 }
 
+// The archive's rows with their legacy names decoded, as the browser shows them.
+PreviewListing listed(const QString& archive) {
+    PreviewListing listing = nativeZipEntries(ZipCentralDirectory::read(archive));
+    LegacyNameRows::decode(listing.entries, listing.zipSource());
+    return listing;
+}
+
 class ZipDirectoryListingTest : public testing::Test {
 protected:
     PreviewListing read(const QByteArray& contents) {
-        return nativeZipEntries(
-            ZipCentralDirectory::read(m_tree.writeFile(QStringLiteral("a.zip"), contents)));
+        return listed(m_tree.writeFile(QStringLiteral("a.zip"), contents));
     }
 
     QStringList paths(const QByteArray& contents) { return ::paths(read(contents).entries); }
@@ -98,12 +105,12 @@ TEST_F(ZipDirectoryListingTest, RealArchives) {
     runTool("/usr/bin/zip", {"-r", "-q", "-P", "pw", encrypted, "docs"}, m_tree.path("in"));
 
     for (const QString& archive : {zipped, sevenZipped}) {
-        const PreviewListing listing = nativeZipEntries(ZipCentralDirectory::read(archive));
+        const PreviewListing listing = listed(archive);
         EXPECT_EQ(sorted(::paths(listing.entries)),
                   QStringList({"docs/", "docs/readme.txt", QStringLiteral(u"图片.png")}));
         EXPECT_FALSE(listing.isEncrypted);
     }
-    const PreviewListing listing = nativeZipEntries(ZipCentralDirectory::read(encrypted));
+    const PreviewListing listing = listed(encrypted);
     EXPECT_EQ(listing.entries.size(), 2);
     EXPECT_TRUE(listing.isEncrypted);
 }

@@ -60,15 +60,15 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
     const QString notAnArchive = m_tree.writeFile("plain.7z", "not an archive\n");
     const auto extract = [&](const QString& archive, std::optional<QString> password = std::nullopt) {
         return [=, this](const ArchiveDriver& driver) {
-            return driver.extract(archive, m_tree.makeFolder("out/" + QFileInfo(archive).fileName()), 2,
-                                  password, {});
+            return *driver.extract(archive, m_tree.makeFolder("out/" + QFileInfo(archive).fileName()), 2,
+                                   password, {});
         };
     };
     const auto extractEntry = [&](const QString& archive, const QString& entry) {
         return [=, this](const ArchiveDriver& driver) {
-            return driver.extractEntries(archive, {entry},
-                                         m_tree.makeFolder("entry/" + QFileInfo(archive).fileName()),
-                                         std::nullopt, {});
+            return *driver.extractEntries(archive, {entry},
+                                          m_tree.makeFolder("entry/" + QFileInfo(archive).fileName()),
+                                          std::nullopt, {});
         };
     };
     const std::optional<ArchiveError> none;
@@ -163,7 +163,7 @@ TEST_F(ArchiveDriverTest, AFullDestinationIsAFullDiskInEachProgramsWords) {
         ASSERT_TRUE(driver);
         const QString destination = disk.path(QFileInfo(c.archive).fileName());
         ASSERT_TRUE(QDir().mkpath(destination));
-        const ToolRun run = driver->extract(c.archive, destination, 1, std::nullopt, {});
+        const ToolRun run = *driver->extract(c.archive, destination, 1, std::nullopt, {});
         EXPECT_EQ(run.result.status, c.status) << c.archive.toStdString() << "\n"
                                                << run.result.error.toStdString();
         EXPECT_EQ(run.outcome, ToolOutcome::failed) << c.archive.toStdString();
@@ -195,6 +195,9 @@ TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
         {ToolProgram::infoZip, notAnArchive, std::nullopt},
         {ToolProgram::tar, make(kTar, {"-cf"}, "good.tar"), both},
         {ToolProgram::tar, notAnArchive, std::nullopt},
+        // velmora's own reader finds no directory rather than failing: the next program tries.
+        {ToolProgram::zipReader, m_tree.path("good.zip"), both},
+        {ToolProgram::zipReader, notAnArchive, QStringList()},
     };
     for (const auto& c : cases) {
         const std::string name = c.archive.toStdString();

@@ -2,7 +2,7 @@
 
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
-#include "core/engine/extract/ZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/split/SplitCompressionPlanner.h"
 #include "support/FakePrograms.h"
@@ -106,7 +106,7 @@ TEST_F(PasswordCommandLineTest, UnzipTakesThePasswordOnItsTerminalAndGivesUpOnAW
                                              CompressionLevel::standard, password, 1, false, {}, {});
     FakePrograms programs;
     programs.addTool("7zz", "echo \"Can't open as archive: 1\"; exit 2");
-    ZipExtractor extractor(programs.programs());
+    ProgramExtractor extractor(ArchiveFormat::Family::zip, programs.programs());
     extractor.extract(archive, tree.path("right"), password, 1, {});
     EXPECT_EQ(treeContents(tree.path("right")),
               (QMap<QString, QByteArray>{{"a.txt", "alpha"}, {"b.txt", "beta"}}));

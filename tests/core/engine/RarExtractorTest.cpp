@@ -1,6 +1,6 @@
 #include "EngineFixtures.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
-#include "core/engine/extract/RarExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "support/FakePrograms.h"
 #include "support/RecordedListings.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-RarExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
-    return RarExtractor(programs);
+ProgramExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
+    return ProgramExtractor(ArchiveFormat::Family::rar, programs);
 }
 
 class RarExtractorTest : public SampleArchiveTest {
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST(RarExtractor, AcceptsRarNamesAndBothVolumeSchemes) {
-    const RarExtractor extractor = makeExtractor();
+    const ProgramExtractor extractor = makeExtractor();
     const struct {
         const char* name;
         bool accepted;

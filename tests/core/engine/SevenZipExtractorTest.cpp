@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "core/engine/extract/SevenZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/WorkTree.h"
 #include "support/FakePrograms.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-SevenZipExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
-    return SevenZipExtractor(programs);
+ProgramExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
+    return ProgramExtractor(ArchiveFormat::Family::sevenZip, programs);
 }
 
 // A fake 7zz whose first run leaves inner.tar in the folder given by -o, as a compressed TAR's first
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST(SevenZipExtractor, AcceptsWhatSevenZipReadsApartFromZipAndRar) {
-    const SevenZipExtractor extractor = makeExtractor();
+    const ProgramExtractor extractor = makeExtractor();
     const struct {
         const char* name;
         bool accepted;

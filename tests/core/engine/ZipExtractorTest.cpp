@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "core/engine/extract/ZipExtractor.h"
+#include "core/engine/extract/ProgramExtractor.h"
 #include "support/FakePrograms.h"
 #include "support/LegacyArchives.h"
 
@@ -14,8 +14,8 @@ const QString kCannotOpen = QStringLiteral(
     "echo 'Open ERROR: Cannot open the file as [zip] archive' >&2; "
     "echo \"Can't open as archive: 1\"; exit 2");
 
-ZipExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
-    return ZipExtractor(programs);
+ProgramExtractor makeExtractor(const ArchivePrograms& programs = ArchivePrograms::installed()) {
+    return ProgramExtractor(ArchiveFormat::Family::zip, programs);
 }
 
 class ZipExtractorTest : public SampleArchiveTest {
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST(ZipExtractor, AcceptsZipNamesAndEveryZipVolume) {
-    const ZipExtractor extractor = makeExtractor();
+    const ProgramExtractor extractor = makeExtractor();
     const struct {
         const char* name;
         bool accepted;
@@ -118,7 +118,7 @@ TEST_F(ZipExtractorTest, OnlyAWrongPasswordFromSevenZipIsTheOutcome) {
     for (const auto& c : cases) {
         programs.addTool(QStringLiteral("7zz"), QString::fromUtf8(c.body));
         const QString destination = m_tree.makeFolder(QStringLiteral("out"));
-        ZipExtractor extractor = makeExtractor(programs.programs());
+        ProgramExtractor extractor = makeExtractor(programs.programs());
         EXPECT_EQ(
             thrownArchiveError([&] { extractor.extract(archive, destination, QStringLiteral("pw"), 1, {}); }),
             c.expected)

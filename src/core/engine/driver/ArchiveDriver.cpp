@@ -1,5 +1,16 @@
 #include "core/engine/driver/ArchiveDriver.h"
 
+std::optional<ToolRun> ArchiveDriver::extract(const QString&, const QString&, int,
+                                              const std::optional<QString>&, const CancellationToken&) const {
+    return std::nullopt;
+}
+
+std::optional<ToolRun> ArchiveDriver::extractEntries(const QString&, const QStringList&, const QString&,
+                                                     const std::optional<QString>&,
+                                                     const CancellationToken&) const {
+    return std::nullopt;
+}
+
 std::optional<ToolRun> ArchiveDriver::listTechnical(const QString&, const std::optional<QString>&,
                                                     const CancellationToken&) const {
     return std::nullopt;

@@ -40,25 +40,22 @@ public:
     // given (the archive first), which its words are read without. The run's own outcome is not read.
     virtual ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const = 0;
 
-    // The whole archive into destination, an empty private folder.
-    virtual ToolRun extract(const QString& archive, const QString& destination, int threadCount,
-                            const std::optional<QString>& password, const CancellationToken& token) const = 0;
-    // The named entries with their paths into destination, an empty private folder (every entry when
-    // none is named).
-    virtual ToolRun extractEntries(const QString& archive, const QStringList& entryPaths,
-                                   const QString& destination, const std::optional<QString>& password,
-                                   const CancellationToken& token) const = 0;
-    // The program's listing of every entry, the one its listing reader reads. handler reads the
-    // standard output as it arrives, of which the result then keeps only the start
-    // (ProcessRunner::HandlerReads::standardOutput).
-    virtual ToolRun list(const QString& archive, const std::optional<QString>& password,
-                         const CancellationToken& token,
-                         const ProcessRunner::OutputHandler& handler) const = 0;
-    // The archive browser's rows: the program's listing read by its reader. Legacy names are kept as
-    // printed (toolPath), still to decode; a reader that names the systems a ZIP's entries were made on
-    // gives their convention (zipLegacySource), else the ZIP's directory tells it.
+    // The archive browser's rows: the program's listing of every entry read by its reader. Legacy names
+    // are kept as printed (toolPath), still to decode; a reader that names the systems a ZIP's entries
+    // were made on gives their convention (zipLegacySource), else the ZIP's directory tells it.
     virtual Listing readListing(const QString& archive, const std::optional<QString>& password,
                                 const CancellationToken& token) const = 0;
+
+    // The whole archive into destination, an empty private folder; nothing for a program that only lists.
+    virtual std::optional<ToolRun> extract(const QString& archive, const QString& destination,
+                                           int threadCount, const std::optional<QString>& password,
+                                           const CancellationToken& token) const;
+    // The named entries with their paths into destination, an empty private folder (every entry when
+    // none is named); nothing for a program that only lists.
+    virtual std::optional<ToolRun> extractEntries(const QString& archive, const QStringList& entryPaths,
+                                                  const QString& destination,
+                                                  const std::optional<QString>& password,
+                                                  const CancellationToken& token) const;
 
     // The technical listing, each entry with its attributes (encryption among them); nothing for a
     // program without one.

@@ -31,14 +31,15 @@ ToolRun TarTool::list(const QString& archive, const std::optional<QString>&, con
         {archive});
 }
 
-ToolRun TarTool::extract(const QString& archive, const QString& destination, int,
-                         const std::optional<QString>& password, const CancellationToken& token) const {
+std::optional<ToolRun> TarTool::extract(const QString& archive, const QString& destination, int,
+                                        const std::optional<QString>& password,
+                                        const CancellationToken& token) const {
     return extractEntries(archive, {}, destination, password, token);
 }
 
-ToolRun TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                const QString& destination, const std::optional<QString>&,
-                                const CancellationToken& token) const {
+std::optional<ToolRun> TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                               const QString& destination, const std::optional<QString>&,
+                                               const CancellationToken& token) const {
     return judgedRun(ProcessRunner::run({.program = m_program,
                                          .arguments = ArchiveTools::Tar::extractArguments(
                                              archive, destination, entryPaths, decompression(archive))},

@@ -34,18 +34,19 @@ public:
     Listing readListing(const QString& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     ToolRun list(const QString& archive, const std::optional<QString>& password,
-                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const;
     // --extract of every entry; as extractEntries.
-    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
-                    const std::optional<QString>& password, const CancellationToken& token) const override;
+    std::optional<ToolRun> extract(const QString& archive, const QString& destination, int threadCount,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const override;
     // --extract: the named entries with their paths (every entry when none is named) into destination,
     // an empty private folder. GNU tar refuses names that climb with "..", takes a leading "/" off and
     // makes a link that leads out only after every file was written, so nothing is written through it;
     // the caller checks every link, and makes every device node (GNU tar makes them as root) and named
     // pipe an empty file, before anything leaves that folder (ExtractionStaging).
-    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
-                           const std::optional<QString>& password,
-                           const CancellationToken& token) const override;
+    std::optional<ToolRun> extractEntries(const QString& archive, const QStringList& entryPaths,
+                                          const QString& destination, const std::optional<QString>& password,
+                                          const CancellationToken& token) const override;
 
 private:
     QStringList decompression(const QString& archive) const;

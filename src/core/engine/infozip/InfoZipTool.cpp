@@ -84,16 +84,18 @@ ToolRun InfoZipTool::list(const QString& archive, const std::optional<QString>&,
         {archive});
 }
 
-ToolRun InfoZipTool::extract(const QString& archive, const QString& destination, int,
-                             const std::optional<QString>& password, const CancellationToken& token) const {
+std::optional<ToolRun> InfoZipTool::extract(const QString& archive, const QString& destination, int,
+                                            const std::optional<QString>& password,
+                                            const CancellationToken& token) const {
     return unzipped(run(m_unzip, ArchiveTools::Unzip::extractArguments(archive, destination), std::nullopt,
                         password, token),
                     {archive, destination});
 }
 
-ToolRun InfoZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                    const QString& destination, const std::optional<QString>& password,
-                                    const CancellationToken& token) const {
+std::optional<ToolRun> InfoZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                                   const QString& destination,
+                                                   const std::optional<QString>& password,
+                                                   const CancellationToken& token) const {
     // One run per entry: the first failure ends them, and a doubt about one entry stands for them all.
     ToolRun last = unzipped({}, {archive, destination});
     std::optional<ToolRun> doubted;

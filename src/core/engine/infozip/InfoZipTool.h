@@ -45,14 +45,15 @@ public:
                         const CancellationToken& token) const override;
     // unzip -l: one line per entry; no password is asked.
     ToolRun list(const QString& archive, const std::optional<QString>& password,
-                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const;
     // unzip: the whole archive into destination.
-    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
-                    const std::optional<QString>& password, const CancellationToken& token) const override;
+    std::optional<ToolRun> extract(const QString& archive, const QString& destination, int threadCount,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const override;
     // unzip: the named entries with their paths into destination, one run each; the first failure ends it.
-    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
-                           const std::optional<QString>& password,
-                           const CancellationToken& token) const override;
+    std::optional<ToolRun> extractEntries(const QString& archive, const QStringList& entryPaths,
+                                          const QString& destination, const std::optional<QString>& password,
+                                          const CancellationToken& token) const override;
     // zip: a new archive of names, encrypted when a password is given.
     ToolRun create(const QString& archive, const QStringList& names, const QString& workingFolder,
                    const Creation& creation, const std::optional<QString>& password,

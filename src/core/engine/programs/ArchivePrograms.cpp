@@ -54,7 +54,7 @@ std::unique_ptr<ArchiveDriver> ArchivePrograms::driver(ToolProgram program) cons
         case ToolProgram::tar:
             return held(tarTool());
         case ToolProgram::zipReader:
-            break;
+            return std::make_unique<ZipReader>();
     }
     return nullptr;
 }

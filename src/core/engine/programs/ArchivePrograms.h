@@ -4,6 +4,7 @@
 #include "core/engine/infozip/InfoZipTool.h"
 #include "core/engine/sevenzip/SevenZipTool.h"
 #include "core/engine/unrar/UnrarTool.h"
+#include "core/engine/zipreader/ZipReader.h"
 
 #include <QString>
 #include <functional>
@@ -30,6 +31,6 @@ struct ArchivePrograms {
     // Present when both zip and unzip are.
     std::optional<InfoZipTool> infoZipTool() const;
     std::optional<TarTool> tarTool() const;
-    // The driver of the program, when it is installed; none for velmora's own ZIP reader.
+    // The driver of the program, when it is installed; velmora's own ZIP reader always is.
     std::unique_ptr<ArchiveDriver> driver(ToolProgram program) const;
 };

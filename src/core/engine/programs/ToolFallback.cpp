@@ -9,14 +9,8 @@ namespace ToolFallback {
 
 namespace {
 
-// The program's attempt with its verdict, when the program is installed and has one. The ZIP reader
-// either reads or throws.
+// The program's attempt with its verdict, when the program is installed and has one.
 std::optional<ToolRun> attempt(const ArchivePrograms& programs, Program program, const Attempts& attempts) {
-    if (program == Program::zipReader) {
-        if (!attempts.zipReader) return std::nullopt;
-        attempts.zipReader();
-        return ToolRun{ProcessResult{}, program, ToolOutcome::success};
-    }
     const std::unique_ptr<ArchiveDriver> driver = programs.driver(program);
     if (!driver || !attempts.step) return std::nullopt;
     return attempts.step(*driver);

@@ -18,7 +18,7 @@
 // browser's listings, entry extractions and edits alike, and when one may hand over to the next.
 namespace ToolFallback {
 
-// Only a listing has a step for the ZIP reader.
+// Only a listing has a step for the ZIP reader, which only lists.
 using Program = ToolProgram;
 
 // The programs of the archive's kind, in its row's order (ArchiveKindTable: RAR unrar then 7-Zip, ZIP
@@ -32,8 +32,6 @@ QList<Program> order(const QString& fileURL, bool hasPassword);
 // gives nothing, or that is not installed, is passed over.
 struct Attempts {
     std::function<std::optional<ToolRun>(const ArchiveDriver&)> step;
-    // velmora's own ZIP reader, which no driver runs: it reads or throws. Unset, it is passed over.
-    std::function<void()> zipReader;
     // Whether a step that succeeded left the caller nothing to use (a listing of garbled names); such
     // a step hands over like a failed one. Unset: every success decides.
     std::function<bool(Program)> unusable;

@@ -187,8 +187,9 @@ ToolRun SevenZipTool::listPlain(const QString& archive, const std::optional<QStr
     return run(ArchiveTools::SevenZip::plainListArguments(archive), {archive}, token, password);
 }
 
-ToolRun SevenZipTool::extract(const QString& archive, const QString& destination, int threadCount,
-                              const std::optional<QString>& password, const CancellationToken& token) const {
+std::optional<ToolRun> SevenZipTool::extract(const QString& archive, const QString& destination,
+                                             int threadCount, const std::optional<QString>& password,
+                                             const CancellationToken& token) const {
     if (!CompoundTar::isCompoundTar(archive))
         return extractWhole(archive, destination, threadCount, password, token);
     return throughLayer(archive, password, threadCount, token, [&](const QString& tarFile) {
@@ -196,9 +197,10 @@ ToolRun SevenZipTool::extract(const QString& archive, const QString& destination
     });
 }
 
-ToolRun SevenZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                     const QString& destination, const std::optional<QString>& password,
-                                     const CancellationToken& token) const {
+std::optional<ToolRun> SevenZipTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                                    const QString& destination,
+                                                    const std::optional<QString>& password,
+                                                    const CancellationToken& token) const {
     if (!CompoundTar::isCompoundTar(archive))
         return extractNamed(archive, entryPaths, destination, password, token);
     return throughLayer(archive, password, std::nullopt, token, [&](const QString& tarFile) {

@@ -45,7 +45,7 @@ public:
 
     // l -slt, of a compressed TAR the TAR inside; handler reads the standard output as it arrives.
     ToolRun list(const QString& archive, const std::optional<QString>& password,
-                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const;
     // The technical listing's rows, else the plain listing's; of a compressed TAR only the technical
     // listing runs, through its layer: the plain one would read the layer. An encrypted archive listed
     // without a password is a password problem, as is a run that says so. A line feed in a name, which
@@ -72,14 +72,15 @@ public:
     // inside (whose password is the outer file's alone). A run refused for a link is repeated with the
     // checks off when the archive's links were proved to stay inside (SevenZipLinkChains), after
     // destination is emptied.
-    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
-                    const std::optional<QString>& password, const CancellationToken& token) const override;
+    std::optional<ToolRun> extract(const QString& archive, const QString& destination, int threadCount,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const override;
     // x: the named entries (a folder with its contents; every entry when none is named) with their
     // paths into destination, an empty private folder; of a compressed TAR as extract; retried as
     // extract is.
-    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
-                           const std::optional<QString>& password,
-                           const CancellationToken& token) const override;
+    std::optional<ToolRun> extractEntries(const QString& archive, const QStringList& entryPaths,
+                                          const QString& destination, const std::optional<QString>& password,
+                                          const CancellationToken& token) const override;
     // x -so: the named entries' data in archive order; a link's data is its target.
     ToolRun printEntries(const QString& archive, const QStringList& entryPaths,
                          const std::optional<QString>& password, const CancellationToken& token) const;

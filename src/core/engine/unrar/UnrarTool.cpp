@@ -117,8 +117,9 @@ ArchiveDriver::Encryption UnrarTool::encryptionIn(const ToolRun& technicalListin
     return {listing.showsEncryption, std::nullopt};
 }
 
-ToolRun UnrarTool::extract(const QString& archive, const QString& destination, int,
-                           const std::optional<QString>& password, const CancellationToken& token) const {
+std::optional<ToolRun> UnrarTool::extract(const QString& archive, const QString& destination, int,
+                                          const std::optional<QString>& password,
+                                          const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
     const ToolRun extracted = judged(
         run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
@@ -128,9 +129,10 @@ ToolRun UnrarTool::extract(const QString& archive, const QString& destination, i
     return extracted;
 }
 
-ToolRun UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
-                                  const QString& destination, const std::optional<QString>& password,
-                                  const CancellationToken& token) const {
+std::optional<ToolRun> UnrarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
+                                                 const QString& destination,
+                                                 const std::optional<QString>& password,
+                                                 const CancellationToken& token) const {
     if (entryPaths.isEmpty()) return extract(archive, destination, 1, password, token);
     const RarArchiveAlias alias(archive);
     const RarNameList names(entryPaths);

@@ -34,20 +34,21 @@ public:
                         const CancellationToken& token) const override;
     // lt -v: the technical listing of every volume; a missing volume fails it.
     ToolRun list(const QString& archive, const std::optional<QString>& password,
-                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const override;
+                 const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const;
     std::optional<ToolRun> listTechnical(const QString& archive, const std::optional<QString>& password,
                                          const CancellationToken& token) const override;
     // unrar marks each encrypted entry, and says so for an archive whose headers are encrypted.
     Encryption encryptionIn(const ToolRun& technicalListing) const override;
     // x: the whole archive into destination; throws ArchiveError for a link leading out.
-    ToolRun extract(const QString& archive, const QString& destination, int threadCount,
-                    const std::optional<QString>& password, const CancellationToken& token) const override;
+    std::optional<ToolRun> extract(const QString& archive, const QString& destination, int threadCount,
+                                   const std::optional<QString>& password,
+                                   const CancellationToken& token) const override;
     // x: the named entries with their paths into destination, named in a list file (RarNameList), and
     // nothing else: what unrar's masks took in besides goes. Throws ArchiveError for a link among them
     // leading out.
-    ToolRun extractEntries(const QString& archive, const QStringList& entryPaths, const QString& destination,
-                           const std::optional<QString>& password,
-                           const CancellationToken& token) const override;
+    std::optional<ToolRun> extractEntries(const QString& archive, const QStringList& entryPaths,
+                                          const QString& destination, const std::optional<QString>& password,
+                                          const CancellationToken& token) const override;
     // t: every entry of every volume when none is named.
     std::optional<ToolRun> test(const QString& archive, const std::optional<QString>& password,
                                 const QStringList& entryPaths, const CancellationToken& token) const override;

@@ -1,8 +1,7 @@
-#include "core/content/ZipDirectoryListing.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
 
 #include "core/base/LegacyNames.h"
 #include "core/base/ZipCentralDirectory.h"
-#include "core/content/LegacyNameRows.h"
 #include "core/engine/driver/PreviewEntryRules.h"
 #include "platform/ToolText.h"
 
@@ -53,7 +52,7 @@ PreviewListing readDirectory(QByteArrayView directory, quint32 entryCount) {
             previousStamp = stamp;
             previousDate = dosDateDescription(header.date, header.time);
         }
-        // A legacy name gives an empty path and its bytes as toolPath, decoded below with the others.
+        // A legacy name gives an empty path and its bytes as toolPath, decoded with the others.
         const std::optional<QString> name = ZipCentralDirectory::unicodeName(header);
         listing.entries.append(
             PreviewEntryRules::listedEntry(name.value_or(QString()), qint64(header.size), previousDate));
@@ -63,7 +62,6 @@ PreviewListing readDirectory(QByteArrayView directory, quint32 entryCount) {
                 LegacyNames::combined(listing.zipLegacySource, LegacyNames::zipHostSource(header.host));
         }
     });
-    LegacyNameRows::decode(listing.entries, listing.zipSource());
     return listing;
 }
 

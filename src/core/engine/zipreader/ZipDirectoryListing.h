@@ -12,7 +12,8 @@
 namespace ZipDirectoryListing {
 
 // The rows of a directory read by ZipCentralDirectory::read (none for nothing), in directory order;
-// isEncrypted is set when any examined header has flag bit 0.
+// isEncrypted is set when any examined header has flag bit 0. A legacy name is kept as its bytes
+// (toolPath), still to decode, with the convention of the systems named (zipLegacySource).
 PreviewListing nativeZipEntries(const std::optional<ZipCentralDirectory::Directory>& directory);
 
 // Rows of the directory's bytes, as ZipCentralDirectory::walk gives the headers.

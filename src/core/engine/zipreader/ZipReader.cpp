@@ -1,0 +1,18 @@
+#include "core/engine/zipreader/ZipReader.h"
+
+#include "core/base/ZipDirectoryReading.h"
+#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveError.h"
+#include "core/engine/zipreader/ZipDirectoryListing.h"
+
+ToolOutcome ZipReader::classify(const ToolRun&, const QStringList&) const { return ToolOutcome::success; }
+
+ArchiveDriver::Listing ZipReader::readListing(const QString& archive, const std::optional<QString>& password,
+                                              const CancellationToken&) const {
+    // The listing's own reading when it shares one: its other steps ask the same directory.
+    ZipDirectoryReading own(archive);
+    ZipDirectoryReading* const shared = ZipDirectoryReading::shared(archive);
+    PreviewListing rows = ZipDirectoryListing::nativeZipEntries((shared ? *shared : own).directory());
+    if (rows.isEncrypted && !ArchiveTools::givenPassword(password)) throw ArchiveError::wrongPassword();
+    return {ToolRun{ProcessResult{}, program(), ToolOutcome::success}, std::move(rows)};
+}
