@@ -94,7 +94,7 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const ArchiveRe
     ZipDirectoryReading directory(archive.path());
     ToolFallback::Attempts attempts;
     attempts.step = [&](const ArchiveDriver& driver) {
-        ArchiveDriver::Listing listing = driver.readListing(archive.path(), password, token);
+        ArchiveDriver::Listing listing = driver.readListing(archive, password, token);
         if (listing.rows) entries = decodedRows(*std::move(listing.rows), archive.family(), directory);
         return listing.run;
     };
