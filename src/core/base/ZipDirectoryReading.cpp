@@ -6,7 +6,7 @@ const std::optional<ZipCentralDirectory::Directory>& ZipDirectoryReading::direct
     if (!m_read) {
         m_read = true;
         try {
-            m_directory = ZipCentralDirectory::read(m_fileURL);
+            m_directory = ZipCentralDirectory::read(m_filePath);
         } catch (const FileSystemError&) {
             m_failure = std::current_exception();
         }
