@@ -159,7 +159,7 @@ std::optional<Kind> kindOf(Signature found, std::optional<Kind> named) {
 std::optional<Kind> readKind(const QString& filePath) { return readKind(filePath, kind(filePath)); }
 
 std::optional<Kind> readKind(const QString& filePath, std::optional<Kind> named) {
-    if (!named) return setKind(filePath);
+    if (!named) return volumeSetKind(filePath);
     const std::optional<Signature> found = fileSignature(filePath);
     return found ? kindOf(*found, named) : named;
 }
@@ -179,10 +179,10 @@ std::optional<Kind> kind(const QString& filePath) {
 
 std::optional<Kind> kindOrSetKind(const QString& filePath) {
     if (const std::optional<Kind> own = kind(filePath)) return own;
-    return setKind(filePath);
+    return volumeSetKind(filePath);
 }
 
-std::optional<Kind> setKind(const QString& filePath) {
+std::optional<Kind> volumeSetKind(const QString& filePath) {
     const std::optional<SplitArchiveDetector::Match> volume =
         SplitArchiveDetector::detect(FileNameHelper::lastPathComponent(filePath));
     if (!volume) return std::nullopt;

@@ -24,7 +24,7 @@ std::optional<Kind> kindOrSetKind(const QString& filePath);
 
 // The kind of the set a numbered volume without a kind of its own belongs to (kindOrSetKind's second
 // half); nothing for any other name.
-std::optional<Kind> setKind(const QString& filePath);
+std::optional<Kind> volumeSetKind(const QString& filePath);
 
 // Whether velmora opens the file as an archive: a kind of its own or a set's (kindOrSetKind). Every
 // list of archives (dropped, handed over, opened from outside) is chosen by this one rule.
