@@ -102,8 +102,8 @@ Signature signature(QByteArrayView head) {
     return Signature::none;
 }
 
-std::optional<Signature> fileSignature(const QString& fileURL) {
-    const QByteArray path = ToolText::encodedName(fileURL);
+std::optional<Signature> fileSignature(const QString& filePath) {
+    const QByteArray path = ToolText::encodedName(filePath);
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     if (const std::optional<Signature> known = RememberedSignatures::shared().find(path, info)) return known;
@@ -156,15 +156,16 @@ std::optional<Kind> kindOf(Signature found, std::optional<Kind> named) {
     return isTarFamily(named) ? Kind::tar : named;
 }
 
-std::optional<Kind> readKind(const QString& fileURL) {
-    const std::optional<Kind> named = kind(fileURL);
-    if (!named) return kindOrSetKind(fileURL);
-    const std::optional<Signature> found = fileSignature(fileURL);
+std::optional<Kind> readKind(const QString& filePath) { return readKind(filePath, kind(filePath)); }
+
+std::optional<Kind> readKind(const QString& filePath, std::optional<Kind> named) {
+    if (!named) return volumeSetKind(filePath);
+    const std::optional<Signature> found = fileSignature(filePath);
     return found ? kindOf(*found, named) : named;
 }
 
-std::optional<Kind> kind(const QString& fileURL) {
-    const QString name = FileNameHelper::lastPathComponent(fileURL).toLower();
+std::optional<Kind> kind(const QString& filePath) {
+    const QString name = FileNameHelper::lastPathComponent(filePath).toLower();
     for (const bool compoundTar : {true, false}) {
         for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
             if (row.compoundTar != compoundTar) continue;
@@ -176,10 +177,14 @@ std::optional<Kind> kind(const QString& fileURL) {
     return std::nullopt;
 }
 
-std::optional<Kind> kindOrSetKind(const QString& fileURL) {
-    if (const std::optional<Kind> own = kind(fileURL)) return own;
+std::optional<Kind> kindOrSetKind(const QString& filePath) {
+    if (const std::optional<Kind> own = kind(filePath)) return own;
+    return volumeSetKind(filePath);
+}
+
+std::optional<Kind> volumeSetKind(const QString& filePath) {
     const std::optional<SplitArchiveDetector::Match> volume =
-        SplitArchiveDetector::detect(FileNameHelper::lastPathComponent(fileURL));
+        SplitArchiveDetector::detect(FileNameHelper::lastPathComponent(filePath));
     if (!volume) return std::nullopt;
     switch (volume->format) {
         case SplitArchiveFormat::sevenZip:
@@ -196,16 +201,16 @@ std::optional<Kind> kindOrSetKind(const QString& fileURL) {
     return std::nullopt;
 }
 
-bool isArchive(const QString& fileURL) { return kindOrSetKind(fileURL).has_value(); }
+bool isArchive(const QString& filePath) { return kindOrSetKind(filePath).has_value(); }
 
-std::optional<Family> family(const QString& fileURL) {
-    const std::optional<Kind> opensAs = readKind(fileURL);
+std::optional<Family> family(const QString& filePath) {
+    const std::optional<Kind> opensAs = readKind(filePath);
     if (!opensAs) return std::nullopt;
     return ArchiveKindTable::row(*opensAs).family;
 }
 
-bool isEditable(const QString& fileURL) {
-    const std::optional<Kind> own = kind(fileURL);
+bool isEditable(const QString& filePath) {
+    const std::optional<Kind> own = kind(filePath);
     return own && ArchiveKindTable::row(*own).editable;
 }
 

@@ -14,15 +14,15 @@ ZipDirectoryReading::Sharing::Sharing(ZipDirectoryReading& reading) : m_previous
 
 ZipDirectoryReading::Sharing::~Sharing() { tSharedReading = m_previous; }
 
-ZipDirectoryReading* ZipDirectoryReading::shared(const QString& fileURL) {
-    return tSharedReading && tSharedReading->m_fileURL == fileURL ? tSharedReading : nullptr;
+ZipDirectoryReading* ZipDirectoryReading::shared(const QString& filePath) {
+    return tSharedReading && tSharedReading->m_filePath == filePath ? tSharedReading : nullptr;
 }
 
 const std::optional<ZipCentralDirectory::Directory>& ZipDirectoryReading::directory() {
     if (!m_read) {
         m_read = true;
         try {
-            m_directory = ZipCentralDirectory::read(m_fileURL);
+            m_directory = ZipCentralDirectory::read(m_filePath);
         } catch (const FileSystemError&) {
             m_failure = std::current_exception();
         }

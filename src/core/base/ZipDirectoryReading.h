@@ -12,7 +12,7 @@
 // steps ask, and not at all when none does.
 class ZipDirectoryReading {
 public:
-    explicit ZipDirectoryReading(QString fileURL) : m_fileURL(std::move(fileURL)) {}
+    explicit ZipDirectoryReading(QString filePath) : m_filePath(std::move(filePath)) {}
 
     // As ZipCentralDirectory::read gives it; its FileSystemError is thrown again to each caller.
     const std::optional<ZipCentralDirectory::Directory>& directory();
@@ -34,14 +34,14 @@ public:
     private:
         ZipDirectoryReading* m_previous;
     };
-    // The reading shared on this thread for fileURL, if any.
-    static ZipDirectoryReading* shared(const QString& fileURL);
+    // The reading shared on this thread for filePath, if any.
+    static ZipDirectoryReading* shared(const QString& filePath);
 
 private:
     // The directory, or nothing when there is none or it cannot be read.
     const ZipCentralDirectory::Directory* readable();
 
-    QString m_fileURL;
+    QString m_filePath;
     bool m_read = false;
     std::optional<ZipCentralDirectory::Directory> m_directory;
     std::exception_ptr m_failure;

@@ -46,7 +46,7 @@ public:
     // never removed; the caller may keep the file.
     using PreviewExtractionService::extractedPreviewFile;
 
-    // Extracts the file entries of a selection into destinationURL (created when missing) and returns
+    // Extracts the file entries of a selection into destination (created when missing) and returns
     // the extracted items found, at most one per file entry, in entry order, and how many top-level
     // items went in under a free name because theirs was taken there. The tools are asked for each
     // entry by the name it is stored under; a selection of which they wrote nothing fails.

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString fileNameOf(const QString& fileURL) { return QFileInfo(fileURL).fileName(); }
+QString fileNameOf(const QString& filePath) { return QFileInfo(filePath).fileName(); }
 
 bool isFolderEntry(const ArchivePreviewEntry& entry) { return entry.path.endsWith(QLatin1Char('/')); }
 
@@ -41,15 +41,15 @@ QString makePreviewRoot() {
     return *root;
 }
 
-// Each program's extraction of the named entries from archive into destinationURL.
+// Each program's extraction of the named entries from archive into destination.
 ToolFallback::Attempts entryAttempts(const QString& archive, const QStringList& entryPaths,
-                                     const QString& destinationURL, const std::optional<QString>& password,
+                                     const QString& destination, const std::optional<QString>& password,
                                      PreviewToolRuns::Action action, const CancellationToken& token) {
     ToolFallback::Attempts attempts;
-    attempts.outputFolder = destinationURL;
+    attempts.outputFolder = destination;
     attempts.step = [=, &token](const ArchiveDriver& driver) {
         PreviewToolRuns::refuseSwitchLikeNames(driver, entryPaths, action);
-        return driver.extractEntries(archive, entryPaths, destinationURL, password, token);
+        return driver.extractEntries(archive, entryPaths, destination, password, token);
     };
     return attempts;
 }
@@ -57,12 +57,12 @@ ToolFallback::Attempts entryAttempts(const QString& archive, const QStringList& 
 }  // namespace
 
 QString PreviewExtractionService::extractedPreviewFile(const ArchivePreviewEntry& entry,
-                                                       const QString& archiveURL,
+                                                       const QString& archivePath,
                                                        const std::optional<QString>& password,
                                                        const CancellationToken& token) const {
-    ExtractionSteps::requireItem(archiveURL);
+    ExtractionSteps::requireItem(archivePath);
     if (isFolderEntry(entry)) throw ArchiveError::extractFailed(QStringLiteral(u"文件夹不能直接预览。"));
-    const QString archive = PreviewToolRuns::openedArchive(archiveURL);
+    const ArchiveRef archive(archivePath);
     const QString toolPath = PreviewToolRuns::safeToolPath(entry, PreviewToolRuns::Action::preview);
     const QString landing = PreviewToolRuns::landingPath(entry.path);
     const QString root = makePreviewRoot();
@@ -80,11 +80,11 @@ QString PreviewExtractionService::extractedPreviewFile(const ArchivePreviewEntry
 }
 
 OperationOutputs PreviewExtractionService::extractEntries(const QList<ArchivePreviewEntry>& entries,
-                                                          const QString& archiveURL,
-                                                          const QString& destinationURL,
+                                                          const QString& archivePath,
+                                                          const QString& destination,
                                                           const std::optional<QString>& password,
                                                           const CancellationToken& token) const {
-    ExtractionSteps::requireItem(archiveURL);
+    ExtractionSteps::requireItem(archivePath);
     QList<ArchivePreviewEntry> files;
     for (const ArchivePreviewEntry& entry : entries) {
         if (!isFolderEntry(entry)) files.append(entry);
@@ -96,10 +96,10 @@ OperationOutputs PreviewExtractionService::extractEntries(const QList<ArchivePre
         toolPaths.append(PreviewToolRuns::safeToolPath(entry, PreviewToolRuns::Action::extraction));
         landings.append(PreviewToolRuns::landingPath(entry.path));
     }
-    const QString archive = PreviewToolRuns::openedArchive(archiveURL);
+    const ArchiveRef archive(archivePath);
     const ExtractionStaging::Renames renames = extractWithTools(
         archive, toolPaths,
-        LegacyNameRows::componentDecodings(files, LegacyNameRows::Undecodable::keepToolName), destinationURL,
+        LegacyNameRows::componentDecodings(files, LegacyNameRows::Undecodable::keepToolName), destination,
         password, Purpose::extraction, QStringLiteral(u"未能提取压缩包内文件：") + files.first().path, token);
 
     QStringList extracted;
@@ -107,11 +107,11 @@ OperationOutputs PreviewExtractionService::extractEntries(const QList<ArchivePre
         // A top-level item whose name was taken went in under another one.
         const QString first = path.section(QLatin1Char('/'), 0, 0);
         const QString placed = renames.value(first, first) + path.mid(first.size());
-        const QString candidate = destinationURL + QLatin1Char('/') + placed;
+        const QString candidate = destination + QLatin1Char('/') + placed;
         if (QFileInfo::exists(candidate)) {
             extracted.append(candidate);
         } else if (std::optional<QString> found =
-                       ExtractedItemSearch::locateExtractedItem(fileNameOf(path), destinationURL)) {
+                       ExtractedItemSearch::locateExtractedItem(fileNameOf(path), destination)) {
             extracted.append(*found);
         }
     }
@@ -119,11 +119,11 @@ OperationOutputs PreviewExtractionService::extractEntries(const QList<ArchivePre
 }
 
 ExtractionStaging::Renames PreviewExtractionService::extractWithTools(
-    const QString& archiveURL, const QStringList& entryPaths, const QHash<QByteArray, QString>& legacyNames,
-    const QString& destinationURL, const std::optional<QString>& password, Purpose purpose,
+    const ArchiveRef& archive, const QStringList& entryPaths, const QHash<QByteArray, QString>& legacyNames,
+    const QString& destination, const std::optional<QString>& password, Purpose purpose,
     const QString& nothingWritten, const CancellationToken& token) const {
-    ExtractionStaging staging(destinationURL);
-    runTools(archiveURL, entryPaths, staging.path(), password, purpose, token);
+    ExtractionStaging staging(destination);
+    runTools(archive, entryPaths, staging.path(), password, purpose, token);
     // A tool that found no entry of the names it was given may still call its run a success.
     // By its bytes: Qt passes over names that are not UTF-8.
     std::error_code error;
@@ -135,28 +135,28 @@ ExtractionStaging::Renames PreviewExtractionService::extractWithTools(
                                               : std::nullopt;
         });
     }
-    ZipDirectoryReading directory(archiveURL);
-    if (PreviewToolRuns::separatesFoldersWithBackslash(archiveURL, directory))
+    ZipDirectoryReading directory(archive.path());
+    if (PreviewToolRuns::separatesFoldersWithBackslash(archive.family(), directory))
         LegacyNameRenamer::separateFolders(staging.path());
     return staging.commit(token);
 }
 
 // The programs in the extractors' order (ToolFallback).
-void PreviewExtractionService::runTools(const QString& archiveURL, const QStringList& entryPaths,
-                                        const QString& destinationURL, const std::optional<QString>& password,
+void PreviewExtractionService::runTools(const ArchiveRef& archive, const QStringList& entryPaths,
+                                        const QString& destination, const std::optional<QString>& password,
                                         Purpose purpose, const CancellationToken& token) const {
     const QString missing =
-        ArchiveFormat::kindOrSetKind(archiveURL) == ArchiveFormat::Kind::rar
+        ArchiveFormat::kindOrSetKind(archive.path()) == ArchiveFormat::Kind::rar
             ? ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR 预览工具不可用"))
         : purpose == Purpose::preview
             ? ArchiveError::withReinstallAdvice(QStringLiteral(u"7Z 预览工具不可用"))
             : ArchiveError::withReinstallAdvice(QStringLiteral(u"提取 7Z 内文件需要 7-Zip 工具"));
     PreviewToolRuns::runInOrderOrThrow(
-        m_programs, ToolFallback::order(archiveURL, ArchiveTools::givenPassword(password).has_value()),
-        entryAttempts(archiveURL, entryPaths, destinationURL, password,
+        m_programs, ToolFallback::order(archive, ArchiveTools::givenPassword(password).has_value()),
+        entryAttempts(archive.path(), entryPaths, destination, password,
                       purpose == Purpose::preview ? PreviewToolRuns::Action::preview
                                                   : PreviewToolRuns::Action::extraction,
                       token),
-        ToolFailureText::extractingToolFailed, missing, QStringList{archiveURL, destinationURL} + entryPaths,
+        ToolFailureText::extractingToolFailed, missing, QStringList{archive.path(), destination} + entryPaths,
         token, throwIfFailed);
 }

@@ -31,36 +31,35 @@ void throwIfListingFailed(const ToolRun& run, const QString& sentence, const QSt
 
 // ZIP names without the UTF-8 flag follow the systems they were made on, as the listing names them, else
 // as the ZIP's directory does; other kinds store a file system's bytes.
-LegacyNames::Source legacySource(std::optional<ArchiveFormat::Kind> kind, const PreviewListing& listing,
+LegacyNames::Source legacySource(ArchiveFormat::Family family, const PreviewListing& listing,
                                  ZipDirectoryReading& directory) {
-    if (!kind || ArchiveKindTable::row(*kind).family != ArchiveFormat::Family::zip)
-        return LegacyNames::Source::fileSystemBytes;
+    if (family != ArchiveFormat::Family::zip) return LegacyNames::Source::fileSystemBytes;
     return listing.zipLegacySource ? *listing.zipLegacySource : directory.legacyNameSource();
 }
 
 // The rows a driver's reader made, their legacy names decoded.
-QList<ArchivePreviewEntry> decodedRows(PreviewListing rows, std::optional<ArchiveFormat::Kind> kind,
+QList<ArchivePreviewEntry> decodedRows(PreviewListing rows, ArchiveFormat::Family family,
                                        ZipDirectoryReading& directory) {
-    LegacyNameRows::decode(rows.entries, legacySource(kind, rows, directory));
+    LegacyNameRows::decode(rows.entries, legacySource(family, rows, directory));
     return std::move(rows.entries);
 }
 
 }  // namespace
 
-QList<ArchivePreviewEntry> PreviewListingService::previewEntries(const QString& archiveURL,
+QList<ArchivePreviewEntry> PreviewListingService::previewEntries(const QString& archivePath,
                                                                  const std::optional<QString>& password,
                                                                  const CancellationToken& token) const {
-    ExtractionSteps::requireItem(archiveURL);
-    const QString archive = PreviewToolRuns::openedArchive(archiveURL);
+    ExtractionSteps::requireItem(archivePath);
+    const ArchiveRef archive(archivePath);
     return PreviewEntryRules::shownRows(programEntries(
         archive, ToolFallback::order(archive, ArchiveTools::givenPassword(password).has_value()), password,
-        {archive}, token));
+        {archive.path()}, token));
 }
 
 std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntriesIfAvailable(
-    const QString& archiveURL) const {
-    if (ArchiveFormat::readKind(archiveURL) != ArchiveFormat::Kind::zip) return std::nullopt;
-    ZipDirectoryReading directory(archiveURL);
+    const QString& archivePath) const {
+    if (ArchiveFormat::readKind(archivePath) != ArchiveFormat::Kind::zip) return std::nullopt;
+    ZipDirectoryReading directory(archivePath);
     PreviewListing listing;
     try {
         listing = ZipDirectoryListing::nativeZipEntries(directory.directory());
@@ -70,7 +69,7 @@ std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntr
     if (listing.isEncrypted || listing.entries.isEmpty()) return std::nullopt;
     LegacyNameRows::decode(listing.entries, listing.zipSource());
     if (PreviewEntryRules::containsMojibakePath(listing.entries)) return std::nullopt;
-    PreviewToolRuns::separateFolders(archiveURL, directory, listing.entries);
+    PreviewToolRuns::separateFolders(ArchiveFormat::Family::zip, directory, listing.entries);
     return PreviewEntryRules::shownRows(std::move(listing.entries));
 }
 
@@ -78,20 +77,19 @@ std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntr
 // (ArchiveDriver::readListing); the ZIP reader gives the rows of a ZIP's central directory. Garbled names
 // from 7-Zip, and a ZIP reader that finds no rows or garbled ones, hand over to the next reader; the last
 // one's rows are taken as they are.
-QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& archiveURL,
+QList<ArchivePreviewEntry> PreviewListingService::programEntries(const ArchiveRef& archive,
                                                                  const QList<ToolFallback::Program>& order,
                                                                  const std::optional<QString>& password,
                                                                  const QStringList& echoedNames,
                                                                  const CancellationToken& token) const {
-    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(archiveURL);
     QList<ArchivePreviewEntry> entries;
     // Read once, by the first step that asks: the ZIP reader, unzip's legacy names or the "\" rule.
-    ZipDirectoryReading directory(archiveURL);
+    ZipDirectoryReading directory(archive.path());
     const ZipDirectoryReading::Sharing sharing(directory);
     ToolFallback::Attempts attempts;
     attempts.step = [&](const ArchiveDriver& driver) {
-        ArchiveDriver::Listing listing = driver.readListing(archiveURL, password, token);
-        if (listing.rows) entries = decodedRows(*std::move(listing.rows), kind, directory);
+        ArchiveDriver::Listing listing = driver.readListing(archive, password, token);
+        if (listing.rows) entries = decodedRows(*std::move(listing.rows), archive.family(), directory);
         return listing.run;
     };
     attempts.unusable = [&entries](ToolFallback::Program program) {
@@ -101,7 +99,7 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     };
     const std::optional<ToolRun> run =
         ToolFallback::runInOrder(m_programs, order, attempts, echoedNames, token);
-    if (kind == ArchiveFormat::Kind::rar && (!run || !run->succeeded())) {
+    if (archive.kind() == ArchiveFormat::Kind::rar && (!run || !run->succeeded())) {
         if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
             throw *missing;
     }
@@ -109,6 +107,6 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
     throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(run->program), echoedNames);
-    PreviewToolRuns::separateFolders(archiveURL, directory, entries);
+    PreviewToolRuns::separateFolders(archive.family(), directory, entries);
     return entries;
 }

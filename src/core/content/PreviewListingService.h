@@ -2,6 +2,7 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/engine/driver/ArchivePreviewEntry.h"
+#include "core/engine/driver/ArchiveRef.h"
 #include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/programs/ToolFallback.h"
 
@@ -17,15 +18,15 @@ class PreviewListingService {
 public:
     explicit PreviewListingService(ArchivePrograms programs) : m_programs(std::move(programs)) {}
 
-    QList<ArchivePreviewEntry> previewEntries(const QString& archiveURL,
+    QList<ArchivePreviewEntry> previewEntries(const QString& archivePath,
                                               const std::optional<QString>& password,
                                               const CancellationToken& token) const;
-    std::optional<QList<ArchivePreviewEntry>> fastPreviewEntriesIfAvailable(const QString& archiveURL) const;
+    std::optional<QList<ArchivePreviewEntry>> fastPreviewEntriesIfAvailable(const QString& archivePath) const;
 
 private:
-    // The rows of the first program in order that lists archiveURL (ToolFallback); echoedNames as the
+    // The rows of the first program in order that lists the archive (ToolFallback); echoedNames as the
     // tools print them, the archive first.
-    QList<ArchivePreviewEntry> programEntries(const QString& archiveURL,
+    QList<ArchivePreviewEntry> programEntries(const ArchiveRef& archive,
                                               const QList<ToolFallback::Program>& order,
                                               const std::optional<QString>& password,
                                               const QStringList& echoedNames,

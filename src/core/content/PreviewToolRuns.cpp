@@ -1,12 +1,8 @@
 #include "core/content/PreviewToolRuns.h"
 
-#include "core/base/ArchiveFormat.h"
 #include "core/content/LegacyNameRows.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
-#include "core/engine/driver/ArchiveVolumes.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -25,15 +21,6 @@ ArchiveError unsafePath(const QString& path, Action action) {
 }
 
 }  // namespace
-
-QString openedArchive(const QString& archiveURL) {
-    if (!ArchiveFormat::kindOrSetKind(archiveURL))
-        throw ArchiveError::unsupportedFormat(QFileInfo(archiveURL).suffix());
-    const QString opened = ArchiveVolumes::openingVolume(archiveURL);
-    // A name that promised an archive over bytes that hold none (an empty ".rar", a cut download).
-    if (!ArchiveFormat::readKind(opened)) throw ArchiveError::corruptedArchive();
-    return opened;
-}
 
 QString safeRelativePath(const QString& path, Action action) {
     QString replaced = path;
@@ -63,17 +50,16 @@ void refuseSwitchLikeNames(const ArchiveDriver& driver, const QStringList& entry
     }
 }
 
-bool separatesFoldersWithBackslash(const QString& archiveURL, ZipDirectoryReading& directory) {
-    return ArchiveFormat::family(archiveURL) == ArchiveFormat::Family::zip &&
-           directory.separatesFoldersWithBackslash();
+bool separatesFoldersWithBackslash(ArchiveFormat::Family family, ZipDirectoryReading& directory) {
+    return family == ArchiveFormat::Family::zip && directory.separatesFoldersWithBackslash();
 }
 
-void separateFolders(const QString& archiveURL, ZipDirectoryReading& directory,
+void separateFolders(ArchiveFormat::Family family, ZipDirectoryReading& directory,
                      QList<ArchivePreviewEntry>& entries) {
     const bool holdsBackslash =
         std::any_of(entries.cbegin(), entries.cend(),
                     [](const ArchivePreviewEntry& entry) { return entry.path.contains(QLatin1Char('\\')); });
-    if (holdsBackslash && separatesFoldersWithBackslash(archiveURL, directory))
+    if (holdsBackslash && separatesFoldersWithBackslash(family, directory))
         LegacyNameRows::separateFolders(entries);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/ArchiveFormat.h"
 #include "core/base/CancellationToken.h"
 #include "core/base/ZipDirectoryReading.h"
 #include "core/engine/driver/ArchivePreviewEntry.h"
@@ -14,10 +15,6 @@
 // What the archive browser's listing, entry extraction and editing share on the way to a tool: the file
 // the tools open, the entry names they are given, and runs in the programs' order.
 namespace PreviewToolRuns {
-
-// The file the tools open: an archive, or for any volume of a split set its main volume, once the set
-// is whole (ArchiveVolumes). Anything else is refused.
-QString openedArchive(const QString& archiveURL);
 
 // What the user asked for, which a refusal names.
 enum class Action { preview, extraction, deletion };
@@ -39,13 +36,13 @@ QString landingPath(const QString& path);
 // Names the driver's program would read as a switch (Info-ZIP's), refused before it runs.
 void refuseSwitchLikeNames(const ArchiveDriver& driver, const QStringList& entryPaths, Action action);
 
-// Whether the archive's names separate folders with "\", which rows and extracted items then show as
-// folders; only a ZIP's directory is asked.
-bool separatesFoldersWithBackslash(const QString& archiveURL, ZipDirectoryReading& directory);
+// Whether the names of an archive of the family separate folders with "\", which rows and extracted
+// items then show as folders; only a ZIP's directory is asked.
+bool separatesFoldersWithBackslash(ArchiveFormat::Family family, ZipDirectoryReading& directory);
 
 // Shows the rows so where the archive's names separate folders with "\" (LegacyNameRows::
 // separateFolders); the directory is asked only when a row holds one.
-void separateFolders(const QString& archiveURL, ZipDirectoryReading& directory,
+void separateFolders(ArchiveFormat::Family family, ZipDirectoryReading& directory,
                      QList<ArchivePreviewEntry>& entries);
 
 // Judges the deciding run; the sentence is said where the tool's words name no reason.

@@ -130,6 +130,36 @@ TEST_F(ArchivePreviewListingTest, AnyVolumeListsTheWholeSetOrNamesTheMissingOne)
     }
 }
 
+// An archive read where its path comes in: the file the tools open, its kind by its bytes over its name,
+// and the programs' order, the same as its opened file's path gives.
+TEST_F(ArchivePreviewListingTest, ArchiveReadOnceWhereItComesIn) {
+    addSampleFile("noise.bin", QUuid::createUuid().toByteArray().repeated(8000));
+    sevenZipArchive("v.7z", {"-v100k", "-mx0"});
+    rarArchive("r.rar", {"-v100k", "-m0"});
+    runTool("/usr/bin/tar", {"-czf", m_tree.path("s.tar.gz"), "--", "a.txt"}, m_sample);
+    runTool("/usr/bin/tar", {"-cf", m_tree.path("plain.tar.gz"), "--", "a.txt"}, m_sample);
+    ASSERT_TRUE(QFile::copy(sevenZipArchive("s.zip", {"-tzip"}), m_tree.path("zip.rar")));
+    using Kind = ArchiveFormat::Kind;
+    const struct {
+        const char* given;
+        const char* opened;
+        Kind kind;
+    } cases[] = {
+        {"v.7z.002", "v.7z.001", Kind::sevenZip}, {"r.part2.rar", "r.part1.rar", Kind::rar},
+        {"s.tar.gz", "s.tar.gz", Kind::tarGz},    {"plain.tar.gz", "plain.tar.gz", Kind::tar},
+        {"zip.rar", "zip.rar", Kind::zip},
+    };
+    for (const auto& c : cases) {
+        const ArchiveRef archive(m_tree.path(c.given));
+        EXPECT_EQ(archive.path(), m_tree.path(c.opened)) << c.given;
+        EXPECT_EQ(archive.kind(), c.kind) << c.given;
+        EXPECT_EQ(archive.isCompoundTar(), c.kind == Kind::tarGz) << c.given;
+        for (const bool password : {false, true})
+            EXPECT_EQ(ToolFallback::order(archive, password), ToolFallback::order(archive.path(), password))
+                << c.given;
+    }
+}
+
 // A TAR made of "." names its entries "./a.txt": no folder "." shows, and the entries still extract.
 TEST_F(ArchivePreviewListingTest, LeadingCurrentFolderIsNoFolder) {
     runTool("/usr/bin/tar", {"-cf", m_tree.path("dot.tar"), "."}, m_sample);

@@ -178,7 +178,7 @@ TEST_F(ArchiveDriverTest, AFullDestinationIsAFullDiskInEachProgramsWords) {
 // reader that names the systems of ZIP entries (7-Zip) gives their convention.
 TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
     const ArchivePrograms programs = ArchivePrograms::installed();
-    const QString notAnArchive = m_tree.writeFile("plain.bin", "not an archive\n");
+    const QString notAnArchive = m_tree.writeFile("plain.zip", "not an archive\n");
     const QStringList both{"a.txt", "r.bin"};
     const struct {
         ToolProgram program;
@@ -201,7 +201,8 @@ TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
     };
     for (const auto& c : cases) {
         const std::string name = c.archive.toStdString();
-        const ArchiveDriver::Listing listing = programs.driver(c.program)->readListing(c.archive, {}, {});
+        const ArchiveDriver::Listing listing =
+            programs.driver(c.program)->readListing(ArchiveRef(c.archive), {}, {});
         ASSERT_EQ(listing.rows.has_value(), c.rows.has_value()) << name;
         if (!listing.rows) continue;
         QStringList paths;

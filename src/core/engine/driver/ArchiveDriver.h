@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/CancellationToken.h"
+#include "core/engine/driver/ArchiveRef.h"
 #include "core/engine/driver/PreviewListing.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/driver/ToolRun.h"
@@ -43,7 +44,7 @@ public:
     // The archive browser's rows: the program's listing of every entry read by its reader. Legacy names
     // are kept as printed (toolPath), still to decode; a reader that names the systems a ZIP's entries
     // were made on gives their convention (zipLegacySource), else the ZIP's directory tells it.
-    virtual Listing readListing(const QString& archive, const std::optional<QString>& password,
+    virtual Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                                 const CancellationToken& token) const = 0;
 
     // The whole archive into destination, an empty private folder; nothing for a program that only lists.

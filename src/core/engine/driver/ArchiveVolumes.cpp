@@ -12,9 +12,9 @@ namespace ArchiveVolumes {
 
 namespace {
 
-std::optional<SplitArchiveDescriptor> scannedSet(const QString& fileURL) {
+std::optional<SplitArchiveDescriptor> scannedSet(const QString& filePath) {
     try {
-        return SplitArchiveScanner().scan(fileURL, std::nullopt);
+        return SplitArchiveScanner().scan(filePath, std::nullopt);
     } catch (const SplitArchiveError&) {
         return std::nullopt;  // not a volume of a set
     }
@@ -30,9 +30,9 @@ std::optional<QString> spelledBaseName(const QString& fileName) {
     return base;
 }
 
-// name, a volume name of the set fileURL belongs to as the detector writes it, in the file's spelling.
-QString spelledLike(const QString& name, const QString& fileURL) {
-    const QString fileName = FileNameHelper::lastPathComponent(fileURL);
+// name, a volume name of the set filePath belongs to as the detector writes it, in the file's spelling.
+QString spelledLike(const QString& name, const QString& filePath) {
+    const QString fileName = FileNameHelper::lastPathComponent(filePath);
     const std::optional<QString> base = spelledBaseName(fileName);
     if (!base || !name.startsWith(base->toLower())) return name;
     return *base + name.mid(base->size());
@@ -51,19 +51,19 @@ std::optional<QString> volumeAfterLast(const SplitArchiveDescriptor& set) {
 
 }  // namespace
 
-QString openingVolume(const QString& fileURL) {
-    const std::optional<SplitArchiveDescriptor> set = scannedSet(fileURL);
-    if (!set) return fileURL;
+QString openingVolume(const QString& filePath) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(filePath);
+    if (!set) return filePath;
     // A missing main volume is among the missing ones, so a set without one names one.
     if (!set->missingPartFileNames.isEmpty())
-        throw ArchiveError::missingVolume(spelledLike(set->missingPartFileNames.first(), fileURL));
+        throw ArchiveError::missingVolume(spelledLike(set->missingPartFileNames.first(), filePath));
     // Empty volumes make a set of nothing, which 7-Zip would join into an empty file.
     if (!set->estimatedRequiredBytes) throw ArchiveError::noFiles();
-    return set->primaryPartURL.value_or(fileURL);
+    return set->primaryPartURL.value_or(filePath);
 }
 
-std::optional<ArchiveError> endedEarly(const QString& fileURL) {
-    const std::optional<SplitArchiveDescriptor> set = scannedSet(fileURL);
+std::optional<ArchiveError> endedEarly(const QString& filePath) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(filePath);
     if (!set) return std::nullopt;
     const std::optional<QString> next = volumeAfterLast(*set);
     if (!next) return std::nullopt;

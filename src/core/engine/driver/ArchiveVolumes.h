@@ -16,7 +16,7 @@ namespace ArchiveVolumes {
 // file as it is. Throws ArchiveError::missingVolume naming the first volume the set lacks, the main
 // volume included, as the given file spells the set's name; ArchiveError::noFiles for a set whose
 // volumes are all empty.
-QString openingVolume(const QString& fileURL);
+QString openingVolume(const QString& filePath);
 
 // For a piece of a set that 7-Zip numbers (name.7z.001, name.zip.001) whose tool said the archive ends
 // early, what the set's sizes show. 7-Zip writes every volume but the last at one size: a shorter one
@@ -24,6 +24,6 @@ QString openingVolume(const QString& fileURL);
 // which is missing (named after the last in its folder, cased and numbered as that one: name.7z.002
 // after a lone name.7z.001); a shorter last one ends a set that is whole, and damaged. Nothing for any
 // other file.
-std::optional<ArchiveError> endedEarly(const QString& fileURL);
+std::optional<ArchiveError> endedEarly(const QString& filePath);
 
 }  // namespace ArchiveVolumes

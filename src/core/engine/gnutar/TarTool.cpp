@@ -51,12 +51,12 @@ QStringList TarTool::decompression(const QString& archive) const {
     return m_sevenZip ? ArchiveTools::Tar::decompressor(archive, *m_sevenZip) : QStringList();
 }
 
-ArchiveDriver::Listing TarTool::readListing(const QString& archive, const std::optional<QString>& password,
+ArchiveDriver::Listing TarTool::readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                                             const CancellationToken& token) const {
     // Parsed as it arrives, so that the parse of a long listing overlaps tar's run.
     TarListing::Reader reader;
     const ToolRun run =
-        list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
+        list(archive.path(), password, token, [&reader](const QString& piece) { reader.read(piece); });
     if (!run.succeeded()) return {run, std::nullopt};
     PreviewListing rows;
     rows.entries = reader.finishRead();

@@ -31,7 +31,7 @@ public:
     // --list: every entry, one verbose line each (ArchiveTools::Tar::listArguments), of a compressed TAR
     // too; a TAR has no password.
     // The listing's rows, read as tar prints them.
-    Listing readListing(const QString& archive, const std::optional<QString>& password,
+    Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     ToolRun list(const QString& archive, const std::optional<QString>& password,
                  const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const;

@@ -137,10 +137,10 @@ bool InfoZipTool::readsAsSwitch(const QString& name) const {
     return ArchiveTools::InfoZip::isReadAsSwitch(name);
 }
 
-ArchiveDriver::Listing InfoZipTool::readListing(const QString& archive,
+ArchiveDriver::Listing InfoZipTool::readListing(const ArchiveRef& archive,
                                                 const std::optional<QString>& password,
                                                 const CancellationToken& token) const {
-    const ToolRun run = list(archive, password, token, {});
+    const ToolRun run = list(archive.path(), password, token, {});
     if (run.outcome == ToolOutcome::failed) return {run, std::nullopt};
     PreviewListing rows;
     rows.entries = UnzipListing::parse(run.result.output, run.result.outputBytes);

@@ -41,7 +41,7 @@ public:
     ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 
     // unzip -l's rows.
-    Listing readListing(const QString& archive, const std::optional<QString>& password,
+    Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // unzip -l: one line per entry; no password is asked.
     ToolRun list(const QString& archive, const std::optional<QString>& password,

@@ -52,10 +52,12 @@ std::optional<Program> program(ArchiveKindTable::Program tableProgram) {
     return std::nullopt;
 }
 
-// The programs of a kind, in its row's order.
-QList<Program> kindOrder(ArchiveFormat::Kind kind, bool hasPassword) {
+// The programs of a kind's row, in its order. A RAR volume opens as RAR; the other numbered pieces only
+// 7-Zip joins, and so does a file of no kind.
+QList<Program> kindOrder(const ArchiveKindTable::KindRow* row, bool numberedPiece, bool hasPassword) {
+    if (!row || (numberedPiece && row->kind != ArchiveFormat::Kind::rar)) return {Program::sevenZip};
     QList<Program> programs;
-    for (const ArchiveKindTable::ProgramStep& step : ArchiveKindTable::row(kind).programs) {
+    for (const ArchiveKindTable::ProgramStep& step : row->programs) {
         if (step.onlyWithPassword && !hasPassword) continue;
         if (const std::optional<Program> known = program(step.program)) programs.append(*known);
     }
@@ -64,12 +66,14 @@ QList<Program> kindOrder(ArchiveFormat::Kind kind, bool hasPassword) {
 
 }  // namespace
 
-QList<Program> order(const QString& fileURL, bool hasPassword) {
-    // A RAR volume opens as RAR; the other numbered pieces only 7-Zip joins.
-    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(fileURL);
-    if (!kind || (!ArchiveFormat::kind(fileURL) && kind != ArchiveFormat::Kind::rar))
-        return {Program::sevenZip};
-    return kindOrder(*kind, hasPassword);
+QList<Program> order(const QString& filePath, bool hasPassword) {
+    const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(filePath);
+    return kindOrder(kind ? &ArchiveKindTable::row(*kind) : nullptr, !ArchiveFormat::kind(filePath),
+                     hasPassword);
+}
+
+QList<Program> order(const ArchiveRef& archive, bool hasPassword) {
+    return kindOrder(&archive.row(), archive.isNumberedPiece(), hasPassword);
 }
 
 std::optional<ToolRun> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,

@@ -4,6 +4,7 @@
 #include "core/base/CancellationToken.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveRef.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/driver/ToolRun.h"
 #include "core/engine/programs/ArchivePrograms.h"
@@ -26,7 +27,9 @@ using Program = ToolProgram;
 // compressed TAR GNU tar then 7-Zip, every other kind 7-Zip alone). A RAR volume of either scheme opens
 // as RAR; the other numbered pieces (a.7z.001, a.zip.001, a.z01) only 7-Zip joins, so 7-Zip alone. The
 // kind is the one listing and extraction read the file as (ArchiveFormat::readKind).
-QList<Program> order(const QString& fileURL, bool hasPassword);
+QList<Program> order(const QString& filePath, bool hasPassword);
+// The same order for an archive already read (ArchiveRef), without reading its name or bytes again.
+QList<Program> order(const ArchiveRef& archive, bool hasPassword);
 
 // What each program does in one step, asked through its driver (ArchiveDriver); a program whose driver
 // gives nothing, or that is not installed, is passed over.

@@ -14,9 +14,9 @@
 
 namespace CompoundTar {
 
-bool isCompoundTar(const QString& fileURL) {
+bool isCompoundTar(const QString& filePath) {
     using Kind = ArchiveFormat::Kind;
-    const std::optional<Kind> kind = ArchiveFormat::readKind(fileURL);
+    const std::optional<Kind> kind = ArchiveFormat::readKind(filePath);
     return kind == Kind::tarGz || kind == Kind::tarBz2 || kind == Kind::tarXz;
 }
 
@@ -30,18 +30,18 @@ WorkFolder::WorkFolder() {
 
 WorkFolder::~WorkFolder() { WorkTree::remove(QFile::encodeName(m_path)); }
 
-ToolRun throughInnerTar(const QString& archiveURL,
+ToolRun throughInnerTar(const QString& archivePath,
                         const std::function<ToolRun(const QString& workFolder)>& unpack,
                         const std::function<ToolRun(const QString& tarFile)>& read) {
     const WorkFolder work;
     ToolRun unpacked = unpack(work.path());
     // A layer 7-Zip only warned of is no TAR to read.
     if (unpacked.outcome != ToolOutcome::success) return unpacked;
-    return read(locateTarFile(work.path(), archiveURL));
+    return read(locateTarFile(work.path(), archivePath));
 }
 
-QString locateTarFile(const QString& folderURL, const QString& archiveURL) {
-    QDirIterator entries(folderURL, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+QString locateTarFile(const QString& folder, const QString& archivePath) {
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QStringList files;
     while (entries.hasNext()) {
         const QString entry = entries.next();
@@ -50,7 +50,7 @@ QString locateTarFile(const QString& folderURL, const QString& archiveURL) {
     }
     if (files.size() == 1) return files.first();
     throw ArchiveError::extractFailed(QStringLiteral(u"未能解析 ") +
-                                      FileNameHelper::lastPathComponent(archiveURL) +
+                                      FileNameHelper::lastPathComponent(archivePath) +
                                       QStringLiteral(u" 中的 TAR 中间文件。"));
 }
 

@@ -12,7 +12,7 @@
 // whole inner TAR.
 namespace CompoundTar {
 
-bool isCompoundTar(const QString& fileURL);
+bool isCompoundTar(const QString& filePath);
 
 // A fresh private work folder ("velmoraCompoundTar-<UUID>"), removed with everything in it on every
 // way out; a failed removal is not an error.
@@ -30,15 +30,15 @@ private:
     QString m_path;
 };
 
-// 7-Zip's way into a compressed TAR: unpack runs 7-Zip on the layer of archiveURL into a fresh work
+// 7-Zip's way into a compressed TAR: unpack runs 7-Zip on the layer of archivePath into a fresh work
 // folder, then read runs on the TAR found there (locateTarFile); the folder goes once read returns. A
 // failed unpack is the result.
-ToolRun throughInnerTar(const QString& archiveURL,
+ToolRun throughInnerTar(const QString& archivePath,
                         const std::function<ToolRun(const QString& workFolder)>& unpack,
                         const std::function<ToolRun(const QString& tarFile)>& read);
 
-// The TAR file the compression layer of archiveURL was unpacked to in folderURL. Throws ArchiveError
+// The TAR file the compression layer of archivePath was unpacked to in folder. Throws ArchiveError
 // extractFailed when there is none; a lone file counts, since the gzip header may name it anything.
-QString locateTarFile(const QString& folderURL, const QString& archiveURL);
+QString locateTarFile(const QString& folder, const QString& archivePath);
 
 }  // namespace CompoundTar

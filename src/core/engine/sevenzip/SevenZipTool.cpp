@@ -144,11 +144,17 @@ ToolRun SevenZipTool::run(const QStringList& arguments, const QStringList& echoe
 ToolRun SevenZipTool::list(const QString& archive, const std::optional<QString>& password,
                            const CancellationToken& token,
                            const ProcessRunner::OutputHandler& handler) const {
+    return technicalListing(archive, CompoundTar::isCompoundTar(archive), password, token, handler);
+}
+
+ToolRun SevenZipTool::technicalListing(const QString& archive, bool compoundTar,
+                                       const std::optional<QString>& password, const CancellationToken& token,
+                                       const ProcessRunner::OutputHandler& handler) const {
     const auto listing = [&](const QString& file, const std::optional<QString>& filePassword) {
         return run(ArchiveTools::SevenZip::technicalListArguments(file), {file}, token, filePassword, handler,
                    ProcessRunner::HandlerReads::standardOutput);
     };
-    if (!CompoundTar::isCompoundTar(archive)) return listing(archive, password);
+    if (!compoundTar) return listing(archive, password);
     return throughLayer(archive, password, std::nullopt, token,
                         [&](const QString& tarFile) { return listing(tarFile, std::nullopt); });
 }
@@ -335,34 +341,33 @@ void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
 
 // The technical listing's rows, for the browser. 7-Zip names the systems of ZIP entries: without a
 // legacy name among them, the format's own code page stands.
-PreviewListing technicalRows(const SevenZipTool& sevenZip, PreviewListing rows, const QString& archive,
+PreviewListing technicalRows(const SevenZipTool& sevenZip, PreviewListing rows, const ArchiveRef& archive,
                              const std::optional<QString>& password, const CancellationToken& token) {
     rows.zipLegacySource = rows.zipSource();
     if (rows.isEncrypted && !ArchiveTools::givenPassword(password) &&
         !PreviewEntryRules::containsMojibakePath(rows.entries))
         throw ArchiveError::wrongPassword();
-    if (!CompoundTar::isCompoundTar(archive))
-        restoreLineFeeds(sevenZip, archive, password, token, rows.entries);
+    if (!archive.isCompoundTar()) restoreLineFeeds(sevenZip, archive.path(), password, token, rows.entries);
     return rows;
 }
 
 }  // namespace
 
-ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
+ArchiveDriver::Listing SevenZipTool::readListing(const ArchiveRef& archive,
                                                  const std::optional<QString>& password,
                                                  const CancellationToken& token) const {
     // Parsed as it arrives, so that the parse of a long listing overlaps the tool's run.
     SevenZipListingReader reader;
-    const ToolRun run =
-        list(archive, password, token, [&reader](const QString& piece) { reader.read(piece); });
+    const ToolRun run = technicalListing(archive.path(), archive.isCompoundTar(), password, token,
+                                         [&reader](const QString& piece) { reader.read(piece); });
     if (run.succeeded())
         return {run,
                 technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
     const ArchiveError error = ToolFailure::mapExternalError(
-        run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
+        run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive.path()});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
-    if (CompoundTar::isCompoundTar(archive)) return {run, std::nullopt};
-    const ToolRun plain = listPlain(archive, password, token);
+    if (archive.isCompoundTar()) return {run, std::nullopt};
+    const ToolRun plain = listPlain(archive.path(), password, token);
     if (!plain.succeeded()) return {plain, std::nullopt};
     PreviewListing rows;
     rows.entries = SevenZipPlainListing::parse(plain.result.output, plain.result.outputBytes);

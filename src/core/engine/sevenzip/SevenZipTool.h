@@ -50,7 +50,7 @@ public:
     // listing runs, through its layer: the plain one would read the layer. An encrypted archive listed
     // without a password is a password problem, as is a run that says so. A line feed in a name, which
     // 7-Zip prints as "_", is restored where its listing of such names tells (SevenZipLineFeeds).
-    Listing readListing(const QString& archive, const std::optional<QString>& password,
+    Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // l -slt; always runs.
     std::optional<ToolRun> listTechnical(const QString& archive, const std::optional<QString>& password,
@@ -122,6 +122,10 @@ public:
                          const std::function<ToolRun(const QString& tarFile)>& read) const;
 
 private:
+    // list, told whether the archive is a compressed TAR.
+    ToolRun technicalListing(const QString& archive, bool compoundTar, const std::optional<QString>& password,
+                             const CancellationToken& token,
+                             const ProcessRunner::OutputHandler& handler) const;
     // A run of 7-Zip judged with the names it echoes.
     ToolRun run(const QStringList& arguments, const QStringList& echoedNames, const CancellationToken& token,
                 const std::optional<QString>& password = std::nullopt,

@@ -181,9 +181,10 @@ void UnrarTool::requireLinksInside(const QString& archive, const QStringList& en
     }
 }
 
-ArchiveDriver::Listing UnrarTool::readListing(const QString& archive, const std::optional<QString>& password,
+ArchiveDriver::Listing UnrarTool::readListing(const ArchiveRef& archive,
+                                              const std::optional<QString>& password,
                                               const CancellationToken& token) const {
-    const ToolRun run = list(archive, password, token, {});
+    const ToolRun run = list(archive.path(), password, token, {});
     if (run.outcome == ToolOutcome::failed) return {run, std::nullopt};
     PreviewListing rows;
     rows.entries = UnrarListing::rows(run.result.output);

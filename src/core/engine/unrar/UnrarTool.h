@@ -30,7 +30,7 @@ public:
     ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 
     // The technical listing's rows.
-    Listing readListing(const QString& archive, const std::optional<QString>& password,
+    Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // lt -v: the technical listing of every volume; a missing volume fails it.
     ToolRun list(const QString& archive, const std::optional<QString>& password,

@@ -7,11 +7,12 @@
 
 ToolOutcome ZipReader::classify(const ToolRun&, const QStringList&) const { return ToolOutcome::success; }
 
-ArchiveDriver::Listing ZipReader::readListing(const QString& archive, const std::optional<QString>& password,
+ArchiveDriver::Listing ZipReader::readListing(const ArchiveRef& archive,
+                                              const std::optional<QString>& password,
                                               const CancellationToken&) const {
     // The listing's own reading when it shares one: its other steps ask the same directory.
-    ZipDirectoryReading own(archive);
-    ZipDirectoryReading* const shared = ZipDirectoryReading::shared(archive);
+    ZipDirectoryReading own(archive.path());
+    ZipDirectoryReading* const shared = ZipDirectoryReading::shared(archive.path());
     PreviewListing rows = ZipDirectoryListing::nativeZipEntries((shared ? *shared : own).directory());
     if (rows.isEncrypted && !ArchiveTools::givenPassword(password)) throw ArchiveError::wrongPassword();
     return {ToolRun{ProcessResult{}, program(), ToolOutcome::success}, std::move(rows)};

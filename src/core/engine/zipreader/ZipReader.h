@@ -14,6 +14,6 @@ public:
 
     // The directory's rows (none where it is not whole); an encrypted entry needs a password first, and
     // without one the listing is a wrong password.
-    Listing readListing(const QString& archive, const std::optional<QString>& password,
+    Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
 };
