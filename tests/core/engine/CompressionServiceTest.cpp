@@ -532,9 +532,9 @@ TEST(CompressionErrorMapping, TheToolsWordsGiveTheKindAndOtherwiseTheFixedText) 
         {kSevenZip, {2, "", "tar: x: Cannot open: Permission denied"}, ArchiveError::permissionDenied()},
     };
     for (const auto& [program, result, expected] : cases) {
-        EXPECT_EQ(thrownArchiveError([&, run = ToolRun{result, program}] {
-                      CompressionService::throwCompressionError(run, "fallback");
-                  }),
+        ToolRun run{result, program};
+        run.words = FakePrograms::wordsOf(program);
+        EXPECT_EQ(thrownArchiveError([&] { CompressionService::throwCompressionError(run, "fallback"); }),
                   expected)
             << result.output.toStdString() << result.error.toStdString();
     }

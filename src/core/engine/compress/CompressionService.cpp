@@ -9,22 +9,17 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
-#include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/extract/SourceTrash.h"
-#include "core/engine/gnutar/TarWords.h"
 #include "core/engine/infozip/InfoZipArguments.h"
-#include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/programs/ToolFallback.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
 #include "core/engine/sevenzip/SevenZipProgress.h"
-#include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <memory>
 
@@ -52,37 +47,6 @@ QStringList namesOf(const QStringList& files) {
     QStringList names;
     for (const QString& file : files) names << FileNameHelper::lastPathComponent(file);
     return names;
-}
-
-// The input the run's program found missing, as it names it: 7-Zip "name : errno=2 : No such file or
-// directory", tar "/usr/bin/tar: name: Cannot stat: No such file or directory", zip "zip warning: name not
-// matched: name".
-std::optional<QString> missingInput(const ToolRun& run) {
-    const auto pattern = [](QLatin1String words) {
-        return QRegularExpression(QStringLiteral("^(?:") + words + QStringLiteral(")$"),
-                                  QRegularExpression::MultilineOption);
-    };
-    static const QRegularExpression sevenZip = pattern(SevenZipWords::kMissingInput);
-    static const QRegularExpression tar = pattern(TarWords::kMissingInput);
-    static const QRegularExpression zip = pattern(InfoZipWords::kNameNotMatched);
-    const QRegularExpression* missing = nullptr;
-    switch (run.program) {
-        case ToolProgram::sevenZip:
-            missing = &sevenZip;
-            break;
-        case ToolProgram::tar:
-            missing = &tar;
-            break;
-        case ToolProgram::infoZip:
-            missing = &zip;
-            break;
-        case ToolProgram::unrar:
-        case ToolProgram::zipReader:  // neither makes archives
-            return std::nullopt;
-    }
-    const QRegularExpressionMatch match = missing->match(ToolFailureLines::combinedText(run));
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1);
 }
 
 // Hidden entries inside folders are left out by the tool's switches when the items are used in place; a
@@ -338,7 +302,8 @@ bool CompressionService::testArchive(const QString& primaryPartURL, const std::o
 void CompressionService::throwCompressionError(const ToolRun& run, const QString& fallback,
                                                const QStringList& echoedNames) {
     if (std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames)) throw *named;
-    if (std::optional<QString> input = missingInput(run)) throw ArchiveError::fileNotFound(*input);
+    if (std::optional<QString> input = ToolFailure::missingInput(run))
+        throw ArchiveError::fileNotFound(*input);
     throw ArchiveError::compressFailed(ToolFailureText::withErrorLine(fallback, run));
 }
 

@@ -1,11 +1,6 @@
 #include "core/engine/driver/ToolFailureText.h"
 
-#include "core/engine/infozip/InfoZipWords.h"
-#include "core/engine/sevenzip/SevenZipWords.h"
-#include "core/engine/unrar/UnrarWords.h"
-
-#include <QHash>
-#include <QRegularExpression>
+#include "core/engine/driver/ProgramWords.h"
 
 namespace ToolFailureText {
 
@@ -52,37 +47,19 @@ QString systemFailureText(const SystemFailure& failure) {
     return subject.isEmpty() ? reason : subject + QStringLiteral(u"：") + reason;
 }
 
-// The lines that name an entry and what kept it from being written, in the forms of the program that ran
-// (none for the ZIP reader): unzip's name it could not turn into a file name
-// ("mapname:  conversion of <name> failed") and method it lacks ("skipping: <name>  `tokenize' method not
-// supported"); 7-Zip's and unrar's missing method ("ERROR: Unsupported Method : <name>", "Unknown method
-// in <name>").
-std::optional<QString> entryFailureText(const QString& line, ToolProgram program) {
-    const auto ran = [&](ToolProgram each) { return program == each; };
-    static const QRegularExpression mapname(InfoZipWords::kMapnameLine);
-    static const QRegularExpression unzipMethod(QStringLiteral("^") + InfoZipWords::kMethodNotSupported +
-                                                QLatin1Char('$'));
-    static const QRegularExpression sevenZipMethod(QStringLiteral("^") +
-                                                   SevenZipWords::kUnsupportedMethodLine + QLatin1Char('$'));
-    static const QRegularExpression unrarMethod(QStringLiteral("^") + UnrarWords::kUnknownMethod +
-                                                QStringLiteral("(.+)$"));
-    if (const QRegularExpressionMatch match = mapname.match(line);
-        ran(ToolProgram::infoZip) && match.hasMatch()) {
-        const QString name = match.captured(1).trimmed();
-        if (name.isEmpty()) return QStringLiteral(u"压缩包中有名称为空的条目，无法写入");
-        return QStringLiteral(u"无法写入“") + shownPath(name) + QStringLiteral(u"”：这个名称不能用作文件名");
-    }
-    const std::pair<ToolProgram, const QRegularExpression&> methods[] = {
-        {ToolProgram::infoZip, unzipMethod},
-        {ToolProgram::sevenZip, sevenZipMethod},
-        {ToolProgram::unrar, unrarMethod}};
-    for (const auto& [each, method] : methods) {
-        if (!ran(each)) continue;
-        if (const QRegularExpressionMatch match = method.match(line); match.hasMatch())
-            return QStringLiteral(u"无法解压“") + shownPath(match.captured(1)) +
-                   QStringLiteral(u"”：不支持它的压缩方法");
-    }
-    return std::nullopt;
+// A line that names an entry and what kept it from being written, in the forms of the program that ran
+// (ProgramWords::unwrittenEntry; none for the ZIP reader): a name it could not turn into a file name, a
+// method it lacks.
+std::optional<QString> entryFailureText(const QString& line, const ProgramWords* words) {
+    const std::optional<ProgramWords::UnwrittenEntry> entry =
+        words ? words->unwrittenEntry(line) : std::nullopt;
+    if (!entry) return std::nullopt;
+    if (entry->reason == ProgramWords::UnwrittenEntry::Reason::unsupportedMethod)
+        return QStringLiteral(u"无法解压“") + shownPath(entry->name) +
+               QStringLiteral(u"”：不支持它的压缩方法");
+    const QString name = entry->name.trimmed();
+    if (name.isEmpty()) return QStringLiteral(u"压缩包中有名称为空的条目，无法写入");
+    return QStringLiteral(u"无法写入“") + shownPath(name) + QStringLiteral(u"”：这个名称不能用作文件名");
 }
 
 // How the sentences of a tool's failure end.
@@ -156,11 +133,10 @@ QList<LineReport> lineReports(const ToolRun& run) {
     const QStringList lines = ToolFailureLines::combinedText(run).split(QLatin1Char('\n'));
     for (qsizetype index = 0, consumed = 1; index < lines.size(); index += consumed) {
         if (const std::optional<SystemFailure> failure =
-                ToolFailureLines::failureAt(lines, index, consumed, run.program)) {
+                ToolFailureLines::failureAt(lines, index, consumed, run.words)) {
             if (!ToolFailureLines::isUnsetMode(*failure))
                 reports.append({failure, systemFailureText(*failure)});
-        } else if (const std::optional<QString> entry =
-                       entryFailureText(lines[index].trimmed(), run.program)) {
+        } else if (const std::optional<QString> entry = entryFailureText(lines[index].trimmed(), run.words)) {
             reports.append({std::nullopt, *entry});
         }
     }
