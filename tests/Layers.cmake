@@ -4,9 +4,9 @@
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
 # programs ← extract and compress: run names no program; a program's room uses no other program's
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
-# operation; the driver uses neither the program set nor an operation, and of the programs' rooms only
-# their words (which the failure rules still read): a listing's rows and readers stay below the
-# programs; the program set uses no operation, and extraction does not use compression.
+# operation; the driver uses no program's room (the failure rules ask a run's program through
+# ProgramWords), nor the program set or an operation; the program set uses no operation, and extraction
+# does not use compression.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -32,8 +32,6 @@ set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
 set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|programs|extract|compress)")
-set(allowed_src/core/engine/driver "core/engine/sevenzip/SevenZipWords.h;core/engine/unrar/UnrarWords.h"
-    "core/engine/infozip/InfoZipWords.h;core/engine/gnutar/TarWords.h")
 set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|programs|extract|compress)")
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|programs|extract|compress)")
