@@ -47,7 +47,7 @@ void judge(const ToolRun& run, const QStringList& echoedNames) {
     SevenZipFailures::cannotHandle(run, echoedNames);
     ToolFailure::missingVolume(run);
     ToolFailure::missingInput(run);
-    const QString sentence = ToolFailureText::extractingToolFailed(ToolProgram::sevenZip);
+    const QString sentence = ToolFailureText::extractingToolFailed(run);
     // Every failure reads as a sentence of its own.
     if (ToolFailure::mapExternalError(run, sentence, echoedNames).message().isEmpty()) __builtin_trap();
     if (ToolFailureText::endedSentence(sentence, run.result).isEmpty()) __builtin_trap();

@@ -115,7 +115,7 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const QString& 
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
-    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(run->program), echoedNames);
+    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
     PreviewToolRuns::separateFolders(archiveURL, directory, entries);
     return entries;
 }

@@ -70,9 +70,8 @@ void createWithSevenZip(const SevenZipTool& sevenZip, const QString& destination
         destinationURL, namesOf(files), CompressionStaging::commonParent(files), creation, password,
         SevenZipProgress::makeSevenZipProgressOutputHandler(progressHandler), token);
     if (created.outcome != ToolOutcome::success) {
-        CompressionService::throwCompressionError(
-            created, ToolFailureText::compressingToolFailed(ToolFallback::Program::sevenZip),
-            {destinationURL});
+        CompressionService::throwCompressionError(created, ToolFailureText::compressingToolFailed(created),
+                                                  {destinationURL});
     }
 }
 
@@ -261,8 +260,7 @@ void CompressionService::compressMacCompatibleEncryptedZip(const QStringList& fi
         infoZip().create(destinationURL, namesOf(files), CompressionStaging::commonParent(files),
                          {level, exclusionsApply(excludeHiddenFiles, files), std::nullopt}, password, token);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 
@@ -280,8 +278,7 @@ void CompressionService::compressTarGzip(const QStringList& files, const QString
                         exclusionsApply(excludeHiddenFiles, files), token);
     report(progressHandler, kAfterRun);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::tar),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 
@@ -337,8 +334,7 @@ void CompressionService::compressPlainZip(const QStringList& files, const QStrin
                    {level, exclusionsApply(excludeHiddenFiles, files), volumeSize}, std::nullopt, token);
     report(progressHandler, kAfterRun);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 

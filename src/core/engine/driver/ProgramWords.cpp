@@ -2,6 +2,10 @@
 
 #include <QStringView>
 
+QString ProgramWords::extractingName() const { return QStringLiteral(u"外部工具"); }
+
+QString ProgramWords::compressingName() const { return QStringLiteral(u"外部工具"); }
+
 QString ProgramWords::withoutOwnNames(const QString& line) const { return line; }
 
 QString ProgramWords::reason(const QString& line) const { return line; }

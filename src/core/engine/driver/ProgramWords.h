@@ -30,6 +30,11 @@ public:
     ProgramWords& operator=(const ProgramWords&) = delete;
     virtual ~ProgramWords() = default;
 
+    // Its name in the sentences of a failure that names no known reason, as a program that reads
+    // archives and as one that writes them: "7-Zip 解压工具", "系统 ZIP 工具" (ToolFailureText).
+    virtual QString extractingName() const;
+    virtual QString compressingName() const;
+
     // A line before the names it echoes are taken out, without the names it prints in its own quoting.
     virtual QString withoutOwnNames(const QString& line) const;
     // A line, the echoed names already out, without the fields where it prints an entry's name.

@@ -93,33 +93,12 @@ QString endedSentence(const QString& sentence, const ProcessResult& result) {
     return withDetail(sentence, QStringLiteral(u"外部工具意外终止"));
 }
 
-QString extractingToolFailed(ToolProgram program) {
-    switch (program) {
-        case ToolProgram::unrar:
-            return QStringLiteral(u"unrar 解压工具返回错误。");
-        case ToolProgram::infoZip:
-            return QStringLiteral(u"unzip 解压工具返回错误。");
-        case ToolProgram::tar:
-            return QStringLiteral(u"GNU tar 解压工具返回错误。");
-        case ToolProgram::sevenZip:
-        case ToolProgram::zipReader:  // lists only; never extracts
-            break;
-    }
-    return QStringLiteral(u"7-Zip 解压工具返回错误。");
+QString extractingToolFailed(const ToolRun& run) {
+    return (run.words ? run.words->extractingName() : ProgramWords().extractingName()) + kToolFailed;
 }
 
-QString compressingToolFailed(ToolProgram program) {
-    switch (program) {
-        case ToolProgram::infoZip:
-            return QStringLiteral(u"系统 ZIP 工具返回错误。");
-        case ToolProgram::tar:
-            return QStringLiteral(u"GNU tar 压缩工具返回错误。");
-        case ToolProgram::sevenZip:
-        case ToolProgram::zipReader:  // neither writes archives
-        case ToolProgram::unrar:
-            break;
-    }
-    return QStringLiteral(u"7-Zip 压缩工具返回错误。");
+QString compressingToolFailed(const ToolRun& run) {
+    return (run.words ? run.words->compressingName() : ProgramWords().compressingName()) + kToolFailed;
 }
 
 std::optional<QString> errorLine(const ToolRun& run) {

@@ -37,6 +37,5 @@ void RarExtractor::extractInto(const QString& fileURL, const QString& destinatio
     if (run && run->succeeded()) return;
     if (std::optional<ArchiveError> missing = ToolFallback::rarProgramMissing(m_programs, run))
         throw *missing;
-    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
-                                        echoedNames);
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
 }

@@ -46,6 +46,5 @@ void SevenZipExtractor::extractInto(const QString& fileURL, const QString& desti
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"7Z 解压工具不可用")));
     if (run->succeeded()) return;
-    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
-                                        echoedNames);
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
 }

@@ -47,6 +47,5 @@ void ZipExtractor::extractInto(const QString& fileURL, const QString& destinatio
             ArchiveError::withReinstallAdvice(QStringLiteral(u"ZIP 解压工具不可用")));
     }
     if (run->succeeded()) return;
-    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
-                                        echoedNames);
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
 }

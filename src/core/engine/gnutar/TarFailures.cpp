@@ -48,6 +48,10 @@ const TarFailures& TarFailures::words() {
     return words;
 }
 
+QString TarFailures::extractingName() const { return QStringLiteral(u"GNU tar 解压工具"); }
+
+QString TarFailures::compressingName() const { return QStringLiteral(u"GNU tar 压缩工具"); }
+
 QString TarFailures::withoutOwnNames(const QString& line) const {
     static const QRegularExpression tarLine(TarWords::kLineStart);
     static const QRegularExpression quotedName(TarWords::kQuotedName);

@@ -8,6 +8,9 @@ class TarFailures final : public ProgramWords {
 public:
     static const TarFailures& words();
 
+    QString extractingName() const override;
+    QString compressingName() const override;
+
     // Every name C-quoted ("tar: \"a\": Cannot open: …"), and none of its own words; then 7-Zip's.
     QString withoutOwnNames(const QString& line) const override;
     QString reason(const QString& line) const override;

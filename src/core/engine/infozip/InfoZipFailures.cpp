@@ -16,6 +16,10 @@ const InfoZipFailures& InfoZipFailures::words() {
     return words;
 }
 
+QString InfoZipFailures::extractingName() const { return QStringLiteral(u"unzip 解压工具"); }
+
+QString InfoZipFailures::compressingName() const { return QStringLiteral(u"系统 ZIP 工具"); }
+
 bool InfoZipFailures::foundNoEntries(const QString& text) {
     static const QRegularExpression empty(InfoZipWords::kEmptyZipfileLine);
     return hasLine(text, empty);

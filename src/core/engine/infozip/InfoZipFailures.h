@@ -9,6 +9,9 @@ class InfoZipFailures final : public ProgramWords {
 public:
     static const InfoZipFailures& words();
 
+    QString extractingName() const override;
+    QString compressingName() const override;
+
     // True when unzip said the archive holds no entries ("warning [a.zip]:  zipfile is empty").
     static bool foundNoEntries(const QString& text);
 

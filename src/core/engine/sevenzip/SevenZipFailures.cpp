@@ -46,6 +46,10 @@ const SevenZipFailures& SevenZipFailures::words() {
     return words;
 }
 
+QString SevenZipFailures::extractingName() const { return QStringLiteral(u"7-Zip 解压工具"); }
+
+QString SevenZipFailures::compressingName() const { return QStringLiteral(u"7-Zip 压缩工具"); }
+
 std::optional<SystemFailure> SevenZipFailures::systemFailure(const QString& line) {
     static const QRegularExpression failure(
         QStringLiteral("^(.*?(?:ERROR|WARNING): )?(?:(.+?) : )?errno=(\\d+) : [^:]*?(?: : (.+))?$"));

@@ -14,6 +14,9 @@ class SevenZipFailures final : public ProgramWords {
 public:
     static const SevenZipFailures& words();
 
+    QString extractingName() const override;
+    QString compressingName() const override;
+
     // The failure 7-Zip's one line reports: "ERROR: Cannot open output file : errno=20 : Not a directory :
     // <path>", "System ERROR: errno=1 : Operation not permitted" (a hard link names its target after its own
     // path; the system's wording of the number holds no colon).

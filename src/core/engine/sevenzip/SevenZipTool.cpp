@@ -355,8 +355,8 @@ ArchiveDriver::Listing SevenZipTool::readListing(const QString& archive,
     if (run.succeeded())
         return {run,
                 technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
-    const ArchiveError error = ToolFailure::mapExternalError(
-        run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive});
+    const ArchiveError error =
+        ToolFailure::mapExternalError(run, ToolFailureText::extractingToolFailed(run), {archive});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
     if (CompoundTar::isCompoundTar(archive)) return {run, std::nullopt};
     const ToolRun plain = listPlain(archive, password, token);

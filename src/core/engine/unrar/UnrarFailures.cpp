@@ -17,6 +17,8 @@ const UnrarFailures& UnrarFailures::words() {
     return words;
 }
 
+QString UnrarFailures::extractingName() const { return QStringLiteral(u"unrar 解压工具"); }
+
 QString UnrarFailures::withoutOwnNames(const QString& line) const {
     return QString(line).remove(UnrarWords::kPasswordPrompt);
 }

@@ -7,6 +7,8 @@ class UnrarFailures final : public ProgramWords {
 public:
     static const UnrarFailures& words();
 
+    QString extractingName() const override;
+
     // Its question for a password, printed whether or not one was needed, and an entry's name on a line:
     // "Extracting <path>   100%" reads "Extracting", "<name> - checksum error" reads "- checksum error"
     // (its words follow the last " - "), "Incorrect password for <name>" reads "Incorrect password for".
