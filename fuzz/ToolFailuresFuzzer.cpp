@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,10 +44,10 @@ void judge(const ToolRun& run, const QStringList& echoedNames) {
     for (const ArchiveDriver* driver :
          std::initializer_list<const ArchiveDriver*>{&sevenZip, &unrar, &infoZip, &tar})
         driver->classify(run, echoedNames);
-    ToolFailure::sevenZipCannotHandle(run, echoedNames);
-    ToolFailure::unzipFoundNoEntries(run);
+    SevenZipFailures::cannotHandle(run, echoedNames);
     ToolFailure::missingVolume(run);
-    const QString sentence = ToolFailureText::extractingToolFailed(ToolProgram::sevenZip);
+    ToolFailure::missingInput(run);
+    const QString sentence = ToolFailureText::extractingToolFailed(run);
     // Every failure reads as a sentence of its own.
     if (ToolFailure::mapExternalError(run, sentence, echoedNames).message().isEmpty()) __builtin_trap();
     if (ToolFailureText::endedSentence(sentence, run.result).isEmpty()) __builtin_trap();
@@ -60,10 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The names a run echoes: fixed ones, and the first line of its error, which may be one of its words.
     const QStringList echoedNames{QStringLiteral("/tmp/a.7z"), QStringLiteral("/tmp/out"),
                                   QStringLiteral("a"), result.error.section(QLatin1Char('\n'), 0, 0)};
-    for (const ToolProgram program : {ToolProgram::zipReader, ToolProgram::sevenZip, ToolProgram::unrar,
-                                      ToolProgram::infoZip, ToolProgram::tar}) {
+    const std::pair<ToolProgram, const ProgramWords*> programs[] = {
+        {ToolProgram::zipReader, nullptr},
+        {ToolProgram::sevenZip, &SevenZipFailures::words()},
+        {ToolProgram::unrar, &UnrarFailures::words()},
+        {ToolProgram::infoZip, &InfoZipFailures::words()},
+        {ToolProgram::tar, &TarFailures::words()}};
+    for (const auto& [program, words] : programs) {
         for (const bool standardErrorOnly : {false, true}) {
             ToolRun run{result, program};
+            run.words = words;
             run.wordsOnStandardErrorOnly = standardErrorOnly;
             judge(run, echoedNames);
         }

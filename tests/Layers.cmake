@@ -4,8 +4,8 @@
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
 # programs ← extract and compress: run names no program; a program's room uses no other program's
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
-# operation; the driver uses neither the program set nor an operation, and of the programs' rooms only
-# their words (which the failure rules still read): a listing's rows and readers stay below the
+# operation; the driver uses no program's room (the failure rules ask a run's program through
+# ProgramWords), nor the program set or an operation: a listing's rows and readers stay below the
 # programs; the program set uses no operation, and extraction uses neither compression nor any
 # program's room. velmora's own ZIP reader has a program's room too.
 # Below the views nothing includes a QtWidgets header, and the
@@ -33,8 +33,6 @@ set(forbidden_src/core/engine "core/(state|content)")
 set(forbidden_src/core/content "core/state")
 set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
-set(allowed_src/core/engine/driver "core/engine/sevenzip/SevenZipWords.h;core/engine/unrar/UnrarWords.h"
-    "core/engine/infozip/InfoZipWords.h;core/engine/gnutar/TarWords.h")
 set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/infozip "core/engine/(sevenzip|unrar|gnutar|zipreader|programs|extract|compress)")

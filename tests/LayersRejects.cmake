@@ -13,6 +13,7 @@ set(bad
     "src/core/engine/driver/Above.h|#include \"core/engine/extract/ProgramExtractor.h\""
     "src/core/engine/extract/Program.cpp|#include \"core/engine/sevenzip/CompoundTar.h\""
     "src/core/engine/driver/Reader.h|#include \"core/engine/sevenzip/SevenZipListingReader.h\""
+    "src/core/engine/driver/Words.cpp|#include \"core/engine/unrar/UnrarWords.h\""
     "src/platform/Upward.h|#include <viewmodels/OperationFailure.h>"
     "src/viewmodels/Qualified.h|#include <QtWidgets/QWidget>"
     "src/viewmodels/Plain.cpp|#include <QPushButton>"
@@ -27,7 +28,6 @@ set(bad
 set(good
     "src/views/Button.cpp|#include <QPushButton>"
     "src/core/engine/Split.cpp|#include \"core/split/SplitArchiveScanner.h\""
-    "src/core/engine/driver/Words.cpp|#include \"core/engine/unrar/UnrarWords.h\""
     "src/core/engine/gnutar/Decompressor.cpp|#include \"core/engine/sevenzip/SevenZipWords.h\""
     "src/core/content/Engine.cpp|#  include <core/engine/ArchiveError.h>"
     "src/viewmodels/State.cpp|#include \"core/state/AppSettings.h\""

@@ -43,3 +43,19 @@ ArchivePrograms::Locator& FakePrograms::locator(const QString& name) {
     if (name == QLatin1String("tar")) return m_programs.tar;
     throw std::invalid_argument("no archive program called " + name.toStdString());
 }
+
+const ProgramWords* FakePrograms::wordsOf(ToolProgram program) {
+    switch (program) {
+        case ToolProgram::sevenZip:
+            return &SevenZipFailures::words();
+        case ToolProgram::unrar:
+            return &UnrarFailures::words();
+        case ToolProgram::infoZip:
+            return &InfoZipFailures::words();
+        case ToolProgram::tar:
+            return &TarFailures::words();
+        case ToolProgram::zipReader:
+            break;
+    }
+    return nullptr;
+}

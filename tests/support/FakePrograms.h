@@ -27,6 +27,10 @@ public:
     // that kind always starts with them (a RAR, a compressed TAR), since velmora goes by those bytes.
     static QByteArray standIn(const QString& fileName);
 
+    // The words a run of the program is read by, as its driver sets them (ToolRun::words): none for the
+    // ZIP reader.
+    static const ProgramWords* wordsOf(ToolProgram program);
+
 private:
     ArchivePrograms::Locator& locator(const QString& name);
 

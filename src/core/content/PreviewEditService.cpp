@@ -191,9 +191,10 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
     const QString notice = runEdit(work, [&] {
         PreviewToolRuns::runInOrderOrThrow(
             m_programs, ToolFallback::order(archiveURL, false), attempts,
-            [](ToolFallback::Program program) {
-                return program == ToolFallback::Program::infoZip ? QStringLiteral(u"删除 ZIP 内文件失败。")
-                                                                 : QStringLiteral(u"删除压缩包内文件失败。");
+            [](const ToolRun& run) {
+                return run.program == ToolFallback::Program::infoZip
+                           ? QStringLiteral(u"删除 ZIP 内文件失败。")
+                           : QStringLiteral(u"删除压缩包内文件失败。");
             },
             extension == QStringLiteral("zip")
                 ? ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 ZIP 压缩包需要 7-Zip 或 zip 工具"))

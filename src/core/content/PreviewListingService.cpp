@@ -106,7 +106,7 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const ArchiveRe
     if (!run)
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
-    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(run->program), echoedNames);
+    throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
     PreviewToolRuns::separateFolders(archive.family(), directory, entries);
     return entries;
 }

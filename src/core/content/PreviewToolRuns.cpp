@@ -64,13 +64,13 @@ void separateFolders(ArchiveFormat::Family family, ZipDirectoryReading& director
 }
 
 void runInOrderOrThrow(const ArchivePrograms& programs, const QList<ToolFallback::Program>& order,
-                       const ToolFallback::Attempts& attempts, QString (*blankOutput)(ToolFallback::Program),
+                       const ToolFallback::Attempts& attempts, QString (*blankOutput)(const ToolRun&),
                        const QString& missingMessage, const QStringList& echoedNames,
                        const CancellationToken& token, FailureJudge judge) {
     const std::optional<ToolRun> run =
         ToolFallback::runInOrder(programs, order, attempts, echoedNames, token);
     if (!run) throw ArchiveError::dependencyMissing(missingMessage);
-    judge(*run, blankOutput(run->program), echoedNames);
+    judge(*run, blankOutput(*run), echoedNames);
 }
 
 }  // namespace PreviewToolRuns

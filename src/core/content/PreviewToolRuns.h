@@ -51,7 +51,7 @@ using FailureJudge = void (*)(const ToolRun&, const QString&, const QStringList&
 // Runs the programs in order (ToolFallback); the deciding run is judged with that program's blankOutput.
 // Nothing installed is dependencyMissing with missingMessage.
 void runInOrderOrThrow(const ArchivePrograms& programs, const QList<ToolFallback::Program>& order,
-                       const ToolFallback::Attempts& attempts, QString (*blankOutput)(ToolFallback::Program),
+                       const ToolFallback::Attempts& attempts, QString (*blankOutput)(const ToolRun&),
                        const QString& missingMessage, const QStringList& echoedNames,
                        const CancellationToken& token, FailureJudge judge);
 

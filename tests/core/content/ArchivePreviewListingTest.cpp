@@ -494,6 +494,7 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
     };
     for (auto [program, run, error] : cases) {
         run.program = program;
+        run.words = FakePrograms::wordsOf(program);
         EXPECT_EQ(ToolFailure::mapExternalError(run, fallback, {}).message().toStdString(),
                   error.message().toStdString())
             << run.result.error.toStdString();

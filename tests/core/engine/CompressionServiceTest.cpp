@@ -530,11 +530,22 @@ TEST(CompressionErrorMapping, TheToolsWordsGiveTheKindAndOtherwiseTheFixedText) 
          ArchiveError::compressFailed("fallback")},
         // tar's form of a refused item, in a run of another program, is no refusal of that item.
         {kSevenZip, {2, "", "tar: x: Cannot open: Permission denied"}, ArchiveError::permissionDenied()},
+        // Each program names the input it found missing in its own form, read only in its own runs.
+        {kSevenZip,
+         {1, "", "a.txt : errno=2 : No such file or directory"},
+         ArchiveError::fileNotFound("a.txt")},
+        {kTar,
+         {2, "", "/usr/bin/tar: a.txt: Cannot stat: No such file or directory"},
+         ArchiveError::fileNotFound("a.txt")},
+        {kInfoZip, {12, "\tzip warning: name not matched: a.txt", ""}, ArchiveError::fileNotFound("a.txt")},
+        {kSevenZip,
+         {1, "zip warning: name not matched: a.txt", ""},
+         ArchiveError::compressFailed("fallback")},
     };
     for (const auto& [program, result, expected] : cases) {
-        EXPECT_EQ(thrownArchiveError([&, run = ToolRun{result, program}] {
-                      CompressionService::throwCompressionError(run, "fallback");
-                  }),
+        ToolRun run{result, program};
+        run.words = FakePrograms::wordsOf(program);
+        EXPECT_EQ(thrownArchiveError([&] { CompressionService::throwCompressionError(run, "fallback"); }),
                   expected)
             << result.output.toStdString() << result.error.toStdString();
     }

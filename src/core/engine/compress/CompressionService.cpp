@@ -9,19 +9,14 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
-#include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/extract/SourceTrash.h"
-#include "core/engine/gnutar/TarWords.h"
-#include "core/engine/infozip/InfoZipWords.h"
 #include "core/engine/programs/ToolFallback.h"
-#include "core/engine/sevenzip/SevenZipWords.h"
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <memory>
 
@@ -51,37 +46,6 @@ QStringList namesOf(const QStringList& files) {
     return names;
 }
 
-// The input the run's program found missing, as it names it: 7-Zip "name : errno=2 : No such file or
-// directory", tar "/usr/bin/tar: name: Cannot stat: No such file or directory", zip "zip warning: name not
-// matched: name".
-std::optional<QString> missingInput(const ToolRun& run) {
-    const auto pattern = [](QLatin1String words) {
-        return QRegularExpression(QStringLiteral("^(?:") + words + QStringLiteral(")$"),
-                                  QRegularExpression::MultilineOption);
-    };
-    static const QRegularExpression sevenZip = pattern(SevenZipWords::kMissingInput);
-    static const QRegularExpression tar = pattern(TarWords::kMissingInput);
-    static const QRegularExpression zip = pattern(InfoZipWords::kNameNotMatched);
-    const QRegularExpression* missing = nullptr;
-    switch (run.program) {
-        case ToolProgram::sevenZip:
-            missing = &sevenZip;
-            break;
-        case ToolProgram::tar:
-            missing = &tar;
-            break;
-        case ToolProgram::infoZip:
-            missing = &zip;
-            break;
-        case ToolProgram::unrar:
-        case ToolProgram::zipReader:  // neither makes archives
-            return std::nullopt;
-    }
-    const QRegularExpressionMatch match = missing->match(ToolFailureLines::combinedText(run));
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1);
-}
-
 // Hidden entries inside folders are left out by the tool's switches when the items are used in place; a
 // staged copy holds none.
 bool toolExcludes(const CompressionWorkspace& workspace, bool excludeHiddenFiles) {
@@ -103,9 +67,8 @@ void createWithSevenZip(const SevenZipTool& sevenZip, const QString& destination
         sevenZip.create(destinationURL, namesOf(files), CompressionStaging::commonParent(files), creation,
                         password, progressHandler, token);
     if (created.outcome != ToolOutcome::success) {
-        CompressionService::throwCompressionError(
-            created, ToolFailureText::compressingToolFailed(ToolFallback::Program::sevenZip),
-            {destinationURL});
+        CompressionService::throwCompressionError(created, ToolFailureText::compressingToolFailed(created),
+                                                  {destinationURL});
     }
 }
 
@@ -294,8 +257,7 @@ void CompressionService::compressMacCompatibleEncryptedZip(const QStringList& fi
         infoZip().create(destinationURL, namesOf(files), CompressionStaging::commonParent(files),
                          {level, exclusionsApply(excludeHiddenFiles, files), std::nullopt}, password, token);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 
@@ -313,8 +275,7 @@ void CompressionService::compressTarGzip(const QStringList& files, const QString
                         exclusionsApply(excludeHiddenFiles, files), token);
     report(progressHandler, kAfterRun);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::tar),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 
@@ -335,7 +296,8 @@ bool CompressionService::testArchive(const QString& primaryPartURL, const std::o
 void CompressionService::throwCompressionError(const ToolRun& run, const QString& fallback,
                                                const QStringList& echoedNames) {
     if (std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames)) throw *named;
-    if (std::optional<QString> input = missingInput(run)) throw ArchiveError::fileNotFound(*input);
+    if (std::optional<QString> input = ToolFailure::missingInput(run))
+        throw ArchiveError::fileNotFound(*input);
     throw ArchiveError::compressFailed(ToolFailureText::withErrorLine(fallback, run));
 }
 
@@ -369,8 +331,7 @@ void CompressionService::compressPlainZip(const QStringList& files, const QStrin
                    {level, exclusionsApply(excludeHiddenFiles, files), volumeSize}, std::nullopt, token);
     report(progressHandler, kAfterRun);
     if (created.outcome != ToolOutcome::success) {
-        throwCompressionError(created, ToolFailureText::compressingToolFailed(ToolFallback::Program::infoZip),
-                              {destinationURL});
+        throwCompressionError(created, ToolFailureText::compressingToolFailed(created), {destinationURL});
     }
 }
 

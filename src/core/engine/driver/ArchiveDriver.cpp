@@ -32,7 +32,9 @@ std::optional<ToolRun> ArchiveDriver::remove(const QString&, const QStringList&,
 bool ArchiveDriver::readsAsSwitch(const QString&) const { return false; }
 
 ToolRun ArchiveDriver::judgedRun(ProcessResult result, const QStringList& echoedNames) const {
-    return withVerdict(ToolRun{std::move(result), program()}, echoedNames);
+    ToolRun run{std::move(result), program()};
+    run.words = &words();
+    return withVerdict(std::move(run), echoedNames);
 }
 
 ToolRun ArchiveDriver::withVerdict(ToolRun run, const QStringList& echoedNames) const {

@@ -35,6 +35,8 @@ public:
     virtual ~ArchiveDriver() = default;
 
     virtual ToolProgram program() const = 0;
+    // The program's words, the only ones the failure rules read in its runs (ToolRun::words).
+    virtual const ProgramWords& words() const = 0;
 
     // A finished run by the program's own contract: its documented exit status decides first, its own
     // words only name the reason or tell a warning from a failure. echoedNames are the names the run was

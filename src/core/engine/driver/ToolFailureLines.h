@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/driver/ToolRun.h"
 #include "platform/SystemErrorText.h"
 
@@ -13,10 +12,8 @@
 // their wording (ToolFailureText) alike.
 namespace ToolFailureLines {
 
-// A failed system call a tool reported: what it tried, the error number, the paths. 7-Zip says it on one
-// line, "ERROR: Cannot open output file : errno=20 : Not a directory : <path>", "System ERROR: errno=1 :
-// Operation not permitted" (a hard link names its target after its own path; the system's wording of the
-// number holds no colon); the other forms are read into the same words (failureAt).
+// A failed system call a tool reported: what it tried, the error number, the paths, each program's form
+// read into the same words (failureAt).
 // What the tool tried, whichever program said it in its own words; unnamed when it named no step or one
 // velmora does not word.
 enum class Step { unnamed, readInput, writeFile, makeFolder, makeLink, makeHardLink, makeDevice, setModes };
@@ -35,23 +32,23 @@ QString combinedText(const ToolRun& run);
 // it (an entry's path in the archive, an archive's name), long ones shortened.
 QString shownPath(const QString& printed);
 
-// The failure 7-Zip's one line reports, in its own form.
-std::optional<SystemFailure> systemFailure(const QString& line);
+// The lines from index on, trimmed, and the error number the system's words on one of them give.
+struct Lines {
+    const QStringList& lines;
+    qsizetype index;
+    QString at(qsizetype offset) const;
+    std::optional<int> reasonAt(qsizetype offset) const;
+};
 
 // The failed system call reported from the line at index on, over as many lines as it takes (consumed),
-// in the forms of the program that ran (none for the ZIP reader): 7-Zip's one line,
-// its archive it could not open ("ERROR: a.7z", "Cannot open the file as archive", the error number after
-// a blank line) and one it may not change; unrar's "Cannot open a.rar" and "Cannot create <path>", and
-// unzip's "error:  cannot open zipfile [ a.zip ]", each with the system's words on the next line; tar's
-// (with its decoder's, 7-Zip's) and zip's inputs they could not read.
+// in the forms of the program whose words these are (ProgramWords::failureAt; none for the ZIP reader).
 std::optional<SystemFailure> failureAt(const QStringList& lines, qsizetype index, qsizetype& consumed,
-                                       ToolProgram program);
+                                       const ProgramWords* words);
 
 // A mode the file system would not take ("ERROR: Cannot set file attribute : errno=38 : Function not
 // implemented : <path>"): FAT holds no Unix modes; FUSE mounts of it say the call is not implemented or
 // not supported, the kernel's FAT driver refuses a mode it cannot store. The item itself is complete.
 bool isUnsetMode(const SystemFailure& failure);
-bool isUnsetMode(const QString& line);
 
 // Whether the step read or wrote.
 SystemErrorText::Access accessOf(const SystemFailure& failure);

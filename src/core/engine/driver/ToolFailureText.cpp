@@ -1,11 +1,6 @@
 #include "core/engine/driver/ToolFailureText.h"
 
-#include "core/engine/infozip/InfoZipWords.h"
-#include "core/engine/sevenzip/SevenZipWords.h"
-#include "core/engine/unrar/UnrarWords.h"
-
-#include <QHash>
-#include <QRegularExpression>
+#include "core/engine/driver/ProgramWords.h"
 
 namespace ToolFailureText {
 
@@ -52,37 +47,19 @@ QString systemFailureText(const SystemFailure& failure) {
     return subject.isEmpty() ? reason : subject + QStringLiteral(u"：") + reason;
 }
 
-// The lines that name an entry and what kept it from being written, in the forms of the program that ran
-// (none for the ZIP reader): unzip's name it could not turn into a file name
-// ("mapname:  conversion of <name> failed") and method it lacks ("skipping: <name>  `tokenize' method not
-// supported"); 7-Zip's and unrar's missing method ("ERROR: Unsupported Method : <name>", "Unknown method
-// in <name>").
-std::optional<QString> entryFailureText(const QString& line, ToolProgram program) {
-    const auto ran = [&](ToolProgram each) { return program == each; };
-    static const QRegularExpression mapname(InfoZipWords::kMapnameLine);
-    static const QRegularExpression unzipMethod(QStringLiteral("^") + InfoZipWords::kMethodNotSupported +
-                                                QLatin1Char('$'));
-    static const QRegularExpression sevenZipMethod(QStringLiteral("^") +
-                                                   SevenZipWords::kUnsupportedMethodLine + QLatin1Char('$'));
-    static const QRegularExpression unrarMethod(QStringLiteral("^") + UnrarWords::kUnknownMethod +
-                                                QStringLiteral("(.+)$"));
-    if (const QRegularExpressionMatch match = mapname.match(line);
-        ran(ToolProgram::infoZip) && match.hasMatch()) {
-        const QString name = match.captured(1).trimmed();
-        if (name.isEmpty()) return QStringLiteral(u"压缩包中有名称为空的条目，无法写入");
-        return QStringLiteral(u"无法写入“") + shownPath(name) + QStringLiteral(u"”：这个名称不能用作文件名");
-    }
-    const std::pair<ToolProgram, const QRegularExpression&> methods[] = {
-        {ToolProgram::infoZip, unzipMethod},
-        {ToolProgram::sevenZip, sevenZipMethod},
-        {ToolProgram::unrar, unrarMethod}};
-    for (const auto& [each, method] : methods) {
-        if (!ran(each)) continue;
-        if (const QRegularExpressionMatch match = method.match(line); match.hasMatch())
-            return QStringLiteral(u"无法解压“") + shownPath(match.captured(1)) +
-                   QStringLiteral(u"”：不支持它的压缩方法");
-    }
-    return std::nullopt;
+// A line that names an entry and what kept it from being written, in the forms of the program that ran
+// (ProgramWords::unwrittenEntry; none for the ZIP reader): a name it could not turn into a file name, a
+// method it lacks.
+std::optional<QString> entryFailureText(const QString& line, const ProgramWords* words) {
+    const std::optional<ProgramWords::UnwrittenEntry> entry =
+        words ? words->unwrittenEntry(line) : std::nullopt;
+    if (!entry) return std::nullopt;
+    if (entry->reason == ProgramWords::UnwrittenEntry::Reason::unsupportedMethod)
+        return QStringLiteral(u"无法解压“") + shownPath(entry->name) +
+               QStringLiteral(u"”：不支持它的压缩方法");
+    const QString name = entry->name.trimmed();
+    if (name.isEmpty()) return QStringLiteral(u"压缩包中有名称为空的条目，无法写入");
+    return QStringLiteral(u"无法写入“") + shownPath(name) + QStringLiteral(u"”：这个名称不能用作文件名");
 }
 
 // How the sentences of a tool's failure end.
@@ -116,33 +93,12 @@ QString endedSentence(const QString& sentence, const ProcessResult& result) {
     return withDetail(sentence, QStringLiteral(u"外部工具意外终止"));
 }
 
-QString extractingToolFailed(ToolProgram program) {
-    switch (program) {
-        case ToolProgram::unrar:
-            return QStringLiteral(u"unrar 解压工具返回错误。");
-        case ToolProgram::infoZip:
-            return QStringLiteral(u"unzip 解压工具返回错误。");
-        case ToolProgram::tar:
-            return QStringLiteral(u"GNU tar 解压工具返回错误。");
-        case ToolProgram::sevenZip:
-        case ToolProgram::zipReader:  // lists only; never extracts
-            break;
-    }
-    return QStringLiteral(u"7-Zip 解压工具返回错误。");
+QString extractingToolFailed(const ToolRun& run) {
+    return (run.words ? run.words->extractingName() : ProgramWords().extractingName()) + kToolFailed;
 }
 
-QString compressingToolFailed(ToolProgram program) {
-    switch (program) {
-        case ToolProgram::infoZip:
-            return QStringLiteral(u"系统 ZIP 工具返回错误。");
-        case ToolProgram::tar:
-            return QStringLiteral(u"GNU tar 压缩工具返回错误。");
-        case ToolProgram::sevenZip:
-        case ToolProgram::zipReader:  // neither writes archives
-        case ToolProgram::unrar:
-            break;
-    }
-    return QStringLiteral(u"7-Zip 压缩工具返回错误。");
+QString compressingToolFailed(const ToolRun& run) {
+    return (run.words ? run.words->compressingName() : ProgramWords().compressingName()) + kToolFailed;
 }
 
 std::optional<QString> errorLine(const ToolRun& run) {
@@ -156,11 +112,10 @@ QList<LineReport> lineReports(const ToolRun& run) {
     const QStringList lines = ToolFailureLines::combinedText(run).split(QLatin1Char('\n'));
     for (qsizetype index = 0, consumed = 1; index < lines.size(); index += consumed) {
         if (const std::optional<SystemFailure> failure =
-                ToolFailureLines::failureAt(lines, index, consumed, run.program)) {
+                ToolFailureLines::failureAt(lines, index, consumed, run.words)) {
             if (!ToolFailureLines::isUnsetMode(*failure))
                 reports.append({failure, systemFailureText(*failure)});
-        } else if (const std::optional<QString> entry =
-                       entryFailureText(lines[index].trimmed(), run.program)) {
+        } else if (const std::optional<QString> entry = entryFailureText(lines[index].trimmed(), run.words)) {
             reports.append({std::nullopt, *entry});
         }
     }

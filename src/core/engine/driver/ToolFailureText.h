@@ -2,7 +2,6 @@
 
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ToolFailureLines.h"
-#include "core/engine/driver/ToolProgram.h"
 #include "core/engine/driver/ToolRun.h"
 
 #include <QList>
@@ -25,12 +24,13 @@ QString withErrorLine(const QString& sentence, const ToolRun& run);
 // signal ended, a sentence naming no tool ("添加文件失败。") "添加文件失败（外部工具意外终止）。".
 QString endedSentence(const QString& sentence, const ProcessResult& result);
 
-// The sentence of a failure that names no known reason, one name per program, written only here: a run
-// that reads an archive (extraction, the browser's listing, previews and edits) says
-// "7-Zip 解压工具返回错误。", "unrar …", "unzip …" or "GNU tar …"; a run that writes one says
-// "7-Zip 压缩工具返回错误。", zip's "系统 ZIP 工具返回错误。" or tar's "GNU tar 压缩工具返回错误。".
-QString extractingToolFailed(ToolProgram program);
-QString compressingToolFailed(ToolProgram program);
+// The sentence of a failure that names no known reason, the run's program named by its words
+// (ProgramWords::extractingName, compressingName): a run that reads an archive (extraction, the browser's
+// listing, previews and edits) says "7-Zip 解压工具返回错误。", "unrar …", "unzip …" or "GNU tar …"; a run
+// that writes one says "7-Zip 压缩工具返回错误。", zip's "系统 ZIP 工具返回错误。" or tar's "GNU tar
+// 压缩工具返回错误。".
+QString extractingToolFailed(const ToolRun& run);
+QString compressingToolFailed(const ToolRun& run);
 
 // The first failure the tool's lines report that velmora recognises, in Chinese with the entry's path and
 // never the line itself: a failed system call (7-Zip's "ERROR: Cannot open output file : errno=36 : …",

@@ -3,6 +3,8 @@
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessResult.h"
 
+class ProgramWords;
+
 // One run of an archive program as its driver hands it back: what the runner saw, the program that
 // ran, whose words alone are read in it, and that program's verdict (ArchiveDriver::classify).
 struct ToolRun {
@@ -16,6 +18,9 @@ struct ToolRun {
     // holds (its comment, entry names, listing rows), which the failure rules never read. zip, the same
     // program to velmora, prints its words on standard output: so this is the run's, not the program's.
     bool wordsOnStandardErrorOnly = false;
+    // The words of the program that ran, set by its driver: the only ones the failure rules read in the
+    // run. None for the ZIP reader's, in which only the system's words are read.
+    const ProgramWords* words = nullptr;
 
     // The program did its work, with or without a warning. ToolFallback takes a warning only where no
     // program failed before it, and never returns one it did not take.

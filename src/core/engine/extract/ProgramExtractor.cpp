@@ -52,7 +52,7 @@ void ProgramExtractor::extractInto(const QString& fileURL, const QString& destin
         ToolFallback::extractWhole(m_programs, fileURL, destinationURL, threadCount, password, token);
     if (run && run->succeeded()) return;
     if (std::optional<ArchiveError> missing = programMissing(fileURL, run)) throw *missing;
-    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(run->program),
+    throw ToolFailure::mapExternalError(*run, ToolFailureText::extractingToolFailed(*run),
                                         echoedNames);
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/CancellationToken.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
+#include "core/engine/gnutar/TarFailures.h"
 #include "core/engine/run/ProcessRunner.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ public:
         : m_program(std::move(program)), m_sevenZip(std::move(sevenZip)) {}
 
     ToolProgram program() const override { return ToolProgram::tar; }
+    const ProgramWords& words() const override { return TarFailures::words(); }
 
     // GNU tar's exit status decides: 0 succeeded; 1 (a file that differs or changed while read) and 2
     // (a fatal error) failed, the words naming the reason.

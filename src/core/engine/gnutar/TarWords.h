@@ -2,10 +2,10 @@
 
 #include <QLatin1String>
 
-// GNU tar's own words in one place, for the failure rules (ToolFailure, ToolFailureLines) and
-// CompressionService: whole lines as it prints them (patterns; it names itself by its path first, "tar: …"
-// or "/usr/bin/tar: …", and every name C-quoted, ArchiveTools::Tar), and the words matched in a run's
-// lower-cased text (ToolFailure::searchableText), lower-cased.
+// GNU tar's own words in one place, for its failure reasons (TarFailures): whole lines as it prints them
+// (patterns; it names itself by its path first, "tar: …" or "/usr/bin/tar: …", and every name C-quoted,
+// ArchiveTools::Tar), and the words matched in a run's lower-cased text (ToolFailure::searchableText),
+// lower-cased.
 namespace TarWords {
 
 // The start of each of its lines, and a C-quoted name in one: "tar: \"a\": Cannot open: …".

@@ -32,7 +32,7 @@ ProcessResult run(const QString& program, const QStringList& arguments,
 // unzip's "zipfile is empty" finishes the run only for an archive that claims no entries: an end record
 // that claims some its directory does not hold is damage (ToolFailure::namedFailure).
 bool foundNothingClaimed(const ToolRun& run, const QString& archive) {
-    return run.result.status == 1 && ToolFailure::unzipFoundNoEntries(run) &&
+    return run.result.status == 1 && InfoZipFailures::foundNoEntries(ToolFailureLines::combinedText(run)) &&
            ZipCentralDirectory::claimedEntryCount(archive).value_or(0) == 0;
 }
 
@@ -73,6 +73,7 @@ ToolRun InfoZipTool::unzipped(ProcessResult result, const QStringList& echoedNam
     // unzip prints its words on standard error, and on standard output the archive's comment and its
     // entries' names, which may read like them ("disk full").
     ToolRun run{std::move(result), program()};
+    run.words = &words();
     run.wordsOnStandardErrorOnly = true;
     return withVerdict(std::move(run), echoedNames);
 }

@@ -4,6 +4,7 @@
 #include "core/base/CompressionLevel.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
+#include "core/engine/infozip/InfoZipFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ public:
     static QString volumeSize(qint64 bytes);
 
     ToolProgram program() const override { return ToolProgram::infoZip; }
+    const ProgramWords& words() const override { return InfoZipFailures::words(); }
 
     // unzip's exit status decides: 0 succeeded; 1, its warning, with every entry listed or written (none
     // skipped, no words of a failure) succeeded, or warned where it doubts an entry (its recorded sizes

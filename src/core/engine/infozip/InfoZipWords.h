@@ -2,8 +2,8 @@
 
 #include <QLatin1String>
 
-// Info-ZIP's own words (unzip's and zip's) in one place, for the failure rules (ToolFailure,
-// ToolFailureLines, ToolFailureText) and CompressionService: whole lines as they print them (patterns where
+// Info-ZIP's own words (unzip's and zip's) in one place, for their failure reasons (InfoZipFailures) and
+// their driver: whole lines as they print them (patterns where
 // they hold a name), and the words matched in a run's lower-cased text (ToolFailure::searchableText),
 // lower-cased.
 namespace InfoZipWords {

@@ -1,8 +1,8 @@
 #include "core/engine/sevenzip/SevenZipLinkChains.h"
 
 #include "core/engine/driver/ArchiveLinks.h"
-#include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
+#include "core/engine/sevenzip/SevenZipFailures.h"
 #include "core/engine/sevenzip/SevenZipListing.h"
 #include "platform/ToolText.h"
 
@@ -147,7 +147,7 @@ bool staysInside(const QList<Entry>& entries) {
 }
 
 bool refusedLink(const ToolRun& run) {
-    return ToolFailure::refusedLink(ToolFailureLines::combinedText(run)).has_value();
+    return SevenZipFailures::refusedLink(ToolFailureLines::combinedText(run)).has_value();
 }
 
 bool provedSafe(const SevenZipTool& sevenZip, const QString& archive, const std::optional<QString>& password,

@@ -63,7 +63,7 @@ bool onlyModesUnset(const ProcessResult& result) {
     bool anyUnset = false;
     for (const QString& line : result.error.split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty()) continue;
-        if (!ToolFailureLines::isUnsetMode(line)) return false;
+        if (!SevenZipFailures::isUnsetMode(line)) return false;
         anyUnset = true;
     }
     return anyUnset;
@@ -123,7 +123,7 @@ ToolOutcome SevenZipTool::classify(const ToolRun& run, const QStringList& echoed
         return openedTar(result) && warnedOfMoreThanATail(result) ? ToolOutcome::warned
                                                                   : ToolOutcome::success;
     if (onlyModesUnset(result)) return ToolOutcome::success;
-    if ((result.status == kWarning && warned(result)) || ToolFailure::sevenZipCannotHandle(run, echoedNames))
+    if ((result.status == kWarning && warned(result)) || SevenZipFailures::cannotHandle(run, echoedNames))
         return ToolOutcome::unreadable;
     return ToolOutcome::failed;
 }
@@ -363,8 +363,8 @@ ArchiveDriver::Listing SevenZipTool::readListing(const ArchiveRef& archive,
     if (run.succeeded())
         return {run,
                 technicalRows(*this, reader.finishRead(run.result.outputBytes), archive, password, token)};
-    const ArchiveError error = ToolFailure::mapExternalError(
-        run, ToolFailureText::extractingToolFailed(ToolProgram::sevenZip), {archive.path()});
+    const ArchiveError error =
+        ToolFailure::mapExternalError(run, ToolFailureText::extractingToolFailed(run), {archive.path()});
     if (error.kind() == ArchiveError::Kind::wrongPassword) throw error;
     if (archive.isCompoundTar()) return {run, std::nullopt};
     const ToolRun plain = listPlain(archive.path(), password, token);

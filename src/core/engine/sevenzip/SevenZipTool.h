@@ -7,6 +7,7 @@
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/run/ProgressHandler.h"
+#include "core/engine/sevenzip/SevenZipFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,13 +34,14 @@ public:
     };
 
     ToolProgram program() const override { return ToolProgram::sevenZip; }
+    const ProgramWords& words() const override { return SevenZipFailures::words(); }
 
     // 7-Zip's exit status decides: 0 wrote and checked every item, whatever it warned of (bytes after the
     // archive's end, a header it had to look for), except a TAR's header it could not read, which names
     // no check (a name cut short): warned (an extraction that skipped it could not read the file). 1 (a
     // warning), 2 (an error), 7 (a command line it refused), 8 (memory) and 255 (stopped) failed, but for a
     // run that failed only to set the items' modes (FAT: every error a mode), which wrote every item, and one
-    // that could not read the file: a format or a method it lacks (ToolFailure::sevenZipCannotHandle, the
+    // that could not read the file: a format or a method it lacks (SevenZipFailures::cannotHandle, the
     // echoed names taken out), or its warning status with its warnings ("WARNINGS:").
     ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 

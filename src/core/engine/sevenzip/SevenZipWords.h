@@ -2,8 +2,8 @@
 
 #include <QLatin1String>
 
-// 7-Zip's own words in one place, for the failure rules (ToolFailure, ToolFailureLines, ToolFailureText),
-// CompressionService and the password probe: whole lines and fields as it prints them (patterns where they
+// 7-Zip's own words in one place, for its failure reasons (SevenZipFailures), its driver and GNU tar's
+// (7-Zip decodes a compressed TAR's layer): whole lines and fields as it prints them (patterns where they
 // hold a name), and the words matched in a run's lower-cased text (ToolFailure::searchableText), lower-cased.
 namespace SevenZipWords {
 

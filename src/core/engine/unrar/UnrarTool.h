@@ -4,6 +4,7 @@
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessRunner.h"
+#include "core/engine/unrar/UnrarFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ public:
     explicit UnrarTool(QString program) : m_program(std::move(program)) {}
 
     ToolProgram program() const override { return ToolProgram::unrar; }
+    const ProgramWords& words() const override { return UnrarFailures::words(); }
 
     // unrar's exit status decides: 0 succeeded; 1 (a warning), 2 (fatal), 3 (a CRC error), 4 (a locked
     // archive), 5 (a write error), 6 (an open error), 7 (a command line), 8 (memory), 9 (a file it could

@@ -2,10 +2,13 @@
 
 #include <QLatin1String>
 
-// unrar's own words in one place, for the failure rules (ToolFailure, ToolFailureLines, ToolFailureText):
+// unrar's own words in one place, for its failure reasons (UnrarFailures) and its driver:
 // whole lines as it prints them (patterns where they hold a name), and the words matched in a run's
 // lower-cased text (ToolFailure::searchableText), lower-cased.
 namespace UnrarWords {
+
+// Its question for a password, 7-Zip's words, printed whether or not one was needed.
+inline constexpr QLatin1String kPasswordPrompt("Enter password (will not be echoed):");
 
 // The start of the line naming a missing volume: "Cannot find volume /folder/a.part2.rar".
 inline constexpr QLatin1String kMissingVolume("Cannot find volume ");

@@ -3,7 +3,13 @@
 #include "core/base/ZipDirectoryReading.h"
 #include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ProgramWords.h"
 #include "core/engine/zipreader/ZipDirectoryListing.h"
+
+const ProgramWords& ZipReader::words() const {
+    static const ProgramWords none;
+    return none;
+}
 
 ToolOutcome ZipReader::classify(const ToolRun&, const QStringList&) const { return ToolOutcome::success; }
 

@@ -8,6 +8,8 @@
 class ZipReader : public ArchiveDriver {
 public:
     ToolProgram program() const override { return ToolProgram::zipReader; }
+    // It prints nothing: only the system's words are read of it.
+    const ProgramWords& words() const override;
 
     // Its reading either gives rows or throws: nothing to judge.
     ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
