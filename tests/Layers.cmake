@@ -2,12 +2,13 @@
 # platform ← core ← viewmodels ← views ← app (and the screenshot tool above them all), and so do the
 # areas inside core: base uses none; split and state use base; engine uses base and split; content
 # uses base, split and engine. Inside the engine the rooms go run ← driver ← one room per program ←
-# programs ← extract and compress: run names no program; a program's room uses no other program's
+# programs ← extract and compress: run names no program nor the driver; a program's room uses no other program's
 # (GNU tar may use 7-Zip's words, 7-Zip being its decompressor), nor the program set or either
 # operation; the driver uses no program's room (the failure rules ask a run's program through
 # ProgramWords), nor the program set or an operation: a listing's rows and readers stay below the
-# programs; the program set uses no operation, and extraction uses neither compression nor any
-# program's room. velmora's own ZIP reader has a program's room too.
+# programs; the program set uses no operation, extraction uses neither compression nor any program's
+# room, and compression and the content above reach the programs only through the program set.
+# velmora's own ZIP reader has a program's room too.
 # Below the views nothing includes a QtWidgets header, and the
 # file-manager helper includes no velmora header but the table of archive kinds (nor does that table).
 # Every include is read, in quotes or angle brackets, however spaced; a path may not climb with ".."
@@ -30,8 +31,8 @@ set(forbidden_src/core/base "core/(engine|split|state|content)")
 set(forbidden_src/core/split "core/(engine|state|content)")
 set(forbidden_src/core/state "core/(engine|split|content)")
 set(forbidden_src/core/engine "core/(state|content)")
-set(forbidden_src/core/content "core/state")
-set(forbidden_src/core/engine/run "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
+set(forbidden_src/core/content "core/state|core/engine/(sevenzip|unrar|infozip|gnutar|zipreader)")
+set(forbidden_src/core/engine/run "core/engine/(driver|sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/driver "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/sevenzip "core/engine/(unrar|infozip|gnutar|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/unrar "core/engine/(sevenzip|infozip|gnutar|zipreader|programs|extract|compress)")
@@ -40,6 +41,7 @@ set(forbidden_src/core/engine/zipreader "core/engine/(sevenzip|unrar|infozip|gnu
 set(forbidden_src/core/engine/gnutar "core/engine/(unrar|infozip|zipreader|programs|extract|compress)")
 set(forbidden_src/core/engine/programs "core/engine/(extract|compress)")
 set(forbidden_src/core/engine/extract "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader|compress)")
+set(forbidden_src/core/engine/compress "core/engine/(sevenzip|unrar|infozip|gnutar|zipreader)")
 set(forbidden_velmoraFinderSync "platform|core|viewmodels|views|app|tools")
 set(without_widgets src/platform src/core src/viewmodels velmoraFinderSync)
 set(failures "")
@@ -76,7 +78,7 @@ foreach(folder src/platform src/core src/viewmodels src/views src/app src/tools 
         src/core/split src/core/state src/core/engine src/core/content src/core/engine/run
         src/core/engine/driver src/core/engine/sevenzip src/core/engine/unrar src/core/engine/infozip
         src/core/engine/gnutar src/core/engine/zipreader src/core/engine/programs src/core/engine/extract
-        velmoraFinderSync)
+        src/core/engine/compress velmoraFinderSync)
     sources_in(${folder} files)
     set(allowed "${allowed_${folder}}")
     if(folder STREQUAL "velmoraFinderSync")

@@ -2,22 +2,6 @@
 
 #include "core/base/FileSystemError.h"
 
-namespace {
-
-thread_local ZipDirectoryReading* tSharedReading = nullptr;
-
-}  // namespace
-
-ZipDirectoryReading::Sharing::Sharing(ZipDirectoryReading& reading) : m_previous(tSharedReading) {
-    tSharedReading = &reading;
-}
-
-ZipDirectoryReading::Sharing::~Sharing() { tSharedReading = m_previous; }
-
-ZipDirectoryReading* ZipDirectoryReading::shared(const QString& filePath) {
-    return tSharedReading && tSharedReading->m_filePath == filePath ? tSharedReading : nullptr;
-}
-
 const std::optional<ZipCentralDirectory::Directory>& ZipDirectoryReading::directory() {
     if (!m_read) {
         m_read = true;

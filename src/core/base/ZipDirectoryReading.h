@@ -22,21 +22,6 @@ public:
     LegacyNames::Source legacyNameSource();
     bool separatesFoldersWithBackslash();
 
-    // Offers a reading to the steps of one listing that sit in other rooms (the ZIP reader's driver,
-    // asked like any program's), on the thread that made it, for as long as the Sharing lives.
-    class Sharing {
-    public:
-        explicit Sharing(ZipDirectoryReading& reading);
-        ~Sharing();
-        Sharing(const Sharing&) = delete;
-        Sharing& operator=(const Sharing&) = delete;
-
-    private:
-        ZipDirectoryReading* m_previous;
-    };
-    // The reading shared on this thread for filePath, if any.
-    static ZipDirectoryReading* shared(const QString& filePath);
-
 private:
     // The directory, or nothing when there is none or it cannot be read.
     const ZipCentralDirectory::Directory* readable();

@@ -6,15 +6,15 @@
 #include "core/base/ZipDirectoryReading.h"
 #include "core/content/LegacyNameRows.h"
 #include "core/content/PreviewToolRuns.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/driver/PreviewListing.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
-#include "core/engine/zipreader/ZipDirectoryListing.h"
+#include "platform/VelmoraError.h"
 
 namespace {
 
@@ -59,17 +59,22 @@ QList<ArchivePreviewEntry> PreviewListingService::previewEntries(const QString& 
 std::optional<QList<ArchivePreviewEntry>> PreviewListingService::fastPreviewEntriesIfAvailable(
     const QString& archivePath) const {
     if (ArchiveFormat::readKind(archivePath) != ArchiveFormat::Kind::zip) return std::nullopt;
-    ZipDirectoryReading directory(archivePath);
+    std::optional<ArchiveRef> archive;
     PreviewListing listing;
     try {
-        listing = ZipDirectoryListing::nativeZipEntries(directory.directory());
-    } catch (const FileSystemError&) {
+        archive.emplace(archivePath);
+        // Without a password the ZIP reader refuses an encrypted directory: the full listing asks for one.
+        std::optional<PreviewListing> rows =
+            m_programs.driver(ToolProgram::zipReader)->readListing(*archive, std::nullopt, {}).rows;
+        if (!rows) return std::nullopt;
+        listing = *std::move(rows);
+    } catch (const VelmoraError&) {
         return std::nullopt;
     }
     if (listing.isEncrypted || listing.entries.isEmpty()) return std::nullopt;
     LegacyNameRows::decode(listing.entries, listing.zipSource());
     if (PreviewEntryRules::containsMojibakePath(listing.entries)) return std::nullopt;
-    PreviewToolRuns::separateFolders(ArchiveFormat::Family::zip, directory, listing.entries);
+    PreviewToolRuns::separateFolders(ArchiveFormat::Family::zip, archive->zipDirectory(), listing.entries);
     return PreviewEntryRules::shownRows(std::move(listing.entries));
 }
 
@@ -83,13 +88,11 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const ArchiveRe
                                                                  const QStringList& echoedNames,
                                                                  const CancellationToken& token) const {
     QList<ArchivePreviewEntry> entries;
-    // Read once, by the first step that asks: the ZIP reader, unzip's legacy names or the "\" rule.
-    ZipDirectoryReading directory(archive.path());
-    const ZipDirectoryReading::Sharing sharing(directory);
     ToolFallback::Attempts attempts;
     attempts.step = [&](const ArchiveDriver& driver) {
         ArchiveDriver::Listing listing = driver.readListing(archive, password, token);
-        if (listing.rows) entries = decodedRows(*std::move(listing.rows), archive.family(), directory);
+        if (listing.rows)
+            entries = decodedRows(*std::move(listing.rows), archive.family(), archive.zipDirectory());
         return listing.run;
     };
     attempts.unusable = [&entries](ToolFallback::Program program) {
@@ -107,6 +110,6 @@ QList<ArchivePreviewEntry> PreviewListingService::programEntries(const ArchiveRe
         throw ArchiveError::dependencyMissing(
             ArchiveError::withReinstallAdvice(QStringLiteral(u"RAR / 7-Zip 预览工具不可用")));
     throwIfListingFailed(*run, ToolFailureText::extractingToolFailed(*run), echoedNames);
-    PreviewToolRuns::separateFolders(archive.family(), directory, entries);
+    PreviewToolRuns::separateFolders(archive.family(), archive.zipDirectory(), entries);
     return entries;
 }

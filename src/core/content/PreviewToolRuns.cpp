@@ -1,8 +1,8 @@
 #include "core/content/PreviewToolRuns.h"
 
 #include "core/content/LegacyNameRows.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveTools.h"
 
 #include <algorithm>
 

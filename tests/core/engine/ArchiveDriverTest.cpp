@@ -2,8 +2,8 @@
 // statuses it documents, and the verdict and reason its driver reads in them.
 
 #include "EngineFixtures.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveDriver.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/programs/ArchivePrograms.h"
 #include "core/engine/run/ProcessRunner.h"

@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"

@@ -2,11 +2,11 @@
 
 #include "core/base/FileNameHelper.h"
 #include "core/base/InputItem.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/compress/CompressionOutputs.h"
 #include "core/engine/compress/CompressionStaging.h"
 #include "core/engine/compress/CompressionTarget.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"

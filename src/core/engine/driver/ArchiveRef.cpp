@@ -15,4 +15,5 @@ ArchiveRef::ArchiveRef(const QString& path) {
     const std::optional<ArchiveFormat::Kind> kind = ArchiveFormat::readKind(m_path, m_named);
     if (!kind) throw ArchiveError::corruptedArchive();
     m_row = &ArchiveKindTable::row(*kind);
+    m_zipDirectory = std::make_shared<ZipDirectoryReading>(m_path);
 }

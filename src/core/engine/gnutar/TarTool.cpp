@@ -1,6 +1,6 @@
 #include "core/engine/gnutar/TarTool.h"
 
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/gnutar/TarArguments.h"
 #include "core/engine/gnutar/TarListing.h"
 #include "core/engine/run/ProcessRunner.h"

@@ -1,7 +1,7 @@
 #include "core/engine/infozip/InfoZipTool.h"
 
 #include "core/base/ZipCentralDirectory.h"
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/infozip/InfoZipArguments.h"

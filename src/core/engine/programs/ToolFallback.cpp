@@ -1,7 +1,7 @@
 #include "core/engine/programs/ToolFallback.h"
 
 #include "core/base/ArchiveFormat.h"
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/ToolFailure.h"
 

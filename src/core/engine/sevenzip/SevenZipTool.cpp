@@ -1,7 +1,7 @@
 #include "core/engine/sevenzip/SevenZipTool.h"
 
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "core/engine/driver/PreviewEntryRules.h"
 #include "core/engine/driver/ToolFailure.h"

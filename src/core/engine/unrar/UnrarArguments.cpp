@@ -1,6 +1,6 @@
 #include "core/engine/unrar/UnrarArguments.h"
 
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/run/CommandLocator.h"
 
 namespace ArchiveTools {

@@ -1,7 +1,7 @@
 #include "core/engine/unrar/UnrarTool.h"
 
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveLinks.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/run/ProcessRunner.h"

@@ -1,8 +1,8 @@
 #include "core/engine/zipreader/ZipReader.h"
 
 #include "core/base/ZipDirectoryReading.h"
-#include "core/engine/ArchiveTools.h"
 #include "core/engine/driver/ArchiveError.h"
+#include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ProgramWords.h"
 #include "core/engine/zipreader/ZipDirectoryListing.h"
 
@@ -16,10 +16,7 @@ ToolOutcome ZipReader::classify(const ToolRun&, const QStringList&) const { retu
 ArchiveDriver::Listing ZipReader::readListing(const ArchiveRef& archive,
                                               const std::optional<QString>& password,
                                               const CancellationToken&) const {
-    // The listing's own reading when it shares one: its other steps ask the same directory.
-    ZipDirectoryReading own(archive.path());
-    ZipDirectoryReading* const shared = ZipDirectoryReading::shared(archive.path());
-    PreviewListing rows = ZipDirectoryListing::nativeZipEntries((shared ? *shared : own).directory());
+    PreviewListing rows = ZipDirectoryListing::nativeZipEntries(archive.zipDirectory().directory());
     if (rows.isEncrypted && !ArchiveTools::givenPassword(password)) throw ArchiveError::wrongPassword();
     return {ToolRun{ProcessResult{}, program(), ToolOutcome::success}, std::move(rows)};
 }

@@ -1,4 +1,4 @@
-#include "core/engine/ArchiveTools.h"
+#include "core/engine/driver/ArchiveTools.h"
 
 namespace ArchiveTools {
 
