@@ -422,7 +422,9 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
          "right", "no failure"},
         {"a 7z whose end header offset is damaged",
          [&] {
-             const QString archive = make("7zz", {"a", "../noend.7z", "note.txt", "data.bin"});
+             // Without the files' times its headers are the same bytes at every run; with them, about one
+             // archive in 300 had an end header 7-Zip could not find.
+             const QString archive = make("7zz", {"a", "-mtm=off", "../noend.7z", "note.txt", "data.bin"});
              QFile file(archive);
              EXPECT_TRUE(file.open(QIODevice::ReadWrite));
              file.seek(8);  // the start header: its CRC, the end header's offset, size and CRC
