@@ -645,11 +645,13 @@ TEST_F(ExtractionFailureReasonTest, aWrongPasswordIsNamedWhateverItsEntryIsCalle
             SCOPED_TRACE(archive.toStdString());
             runTool(maker[1], maker.mid(2) + QStringList{"-pright", archive, "--", name},
                     m_tree.path("names"));
-            EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, "wrong", {}),
+            const QString wrong =
+                maker[0] == "zip" ? ZipBytes::refusedPassword(archive) : QStringLiteral("wrong");
+            EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, wrong, {}),
                       ArchivePasswordProbe::EntryTest::wrong);
-            EXPECT_EQ(thrownArchiveError([&] { browser.extractedPreviewFile(entry, archive, "wrong", {}); }),
+            EXPECT_EQ(thrownArchiveError([&] { browser.extractedPreviewFile(entry, archive, wrong, {}); }),
                       ArchiveError::wrongPassword());
-            EXPECT_EQ(failureOf(archive, "wrong", m_tree.makeFolder(name + maker[0])),
+            EXPECT_EQ(failureOf(archive, wrong, m_tree.makeFolder(name + maker[0])),
                       QStringLiteral(u"密码错误或压缩包需要密码。"));
         }
     }
