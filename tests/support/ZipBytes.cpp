@@ -105,13 +105,15 @@ QList<std::pair<QString, QByteArray>> readByUnzipOnly(QByteArray stored, QByteAr
     return {{"method.zip", stored}, {"comment.zip", deflated}, {"junk-at-start.zip", junk}};
 }
 
-QString refusedPassword(const QString& zip) {
+bool refuses(const QString& zip, const QString& password) {
     QFile file(zip);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    return !anyEntryLetsThrough(file.readAll(), password.toUtf8());
+}
+
+QString refusedPassword(const QString& zip) {
     QString password = QStringLiteral("wrong");
-    for (int n = 1; anyEntryLetsThrough(bytes, password.toUtf8()); ++n)
-        password = QStringLiteral("wrong%1").arg(n);
+    for (int n = 1; !refuses(zip, password); ++n) password = QStringLiteral("wrong%1").arg(n);
     return password;
 }
 
