@@ -112,7 +112,7 @@ TEST_F(RealArchiveTest, AZipCryptoPasswordIsRememberedOnlyOnceItDecrypts) {
     const QString archive = files.path(QStringLiteral("crypt.zip"));
     runTool(QStringLiteral("/usr/bin/zip"), {"-q", "-r", "-P", "secret", archive, "docs", "a.txt"},
             files.path(QStringLiteral("sample")));
-    ArchivePreviewWindowModel& browser = openWithPassword(archive, QStringLiteral("wrong"));
+    ArchivePreviewWindowModel& browser = openWithPassword(archive, ZipBytes::refusedPassword(archive));
     ASSERT_TRUE(browser.passwordPrompt().has_value());
     EXPECT_EQ(browser.statusMessage(), ArchiveError::wrongPassword().message());
     EXPECT_TRUE(browser.password().isEmpty());

@@ -261,7 +261,13 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
          std::nullopt, wrongPassword},
         {"wrong password zip",
          [&] {
-             return make("zip", {"-q", "-P", "right", "../a.zip", "note.txt"});
+             // Made again while its random encryption header lets "wrong" past the check byte.
+             QString archive;
+             do {
+                 QFile::remove(m_tree.path("a.zip"));
+                 archive = make("zip", {"-q", "-P", "right", "../a.zip", "note.txt"});
+             } while (!ZipBytes::refuses(archive, "wrong"));
+             return archive;
          },
          "wrong", wrongPassword},
         {"wrong password rar",
