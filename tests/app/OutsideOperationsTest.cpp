@@ -2,7 +2,9 @@
 #include "app/ExternalOperationProgressView.h"
 #include "app/QuitController.h"
 #include "app/RequestRouter.h"
+#include "platform/AppBundle.h"
 #include "platform/ToolText.h"
+#include "support/FakeTool.h"
 #include "support/XdgEnvironment.h"
 #include "viewmodels/OperationFailure.h"
 
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -399,6 +402,11 @@ TEST_F(OutsideOperationsTest, AllVolumesOfASplitSetExtractOnce) {
 
 TEST_F(OutsideOperationsTest, CancellingShowsCancelledAndClosesLater) {
     const QString big = files.writeFile("big.bin", randomBytes(8 * 1024 * 1024));
+    // Found before the system's 7zz, as the copy shipped with velmora.
+    const TempTree shipped;
+    const QScopeGuard unshipped([] { AppBundle::resetResourcesPath(); });
+    AppBundle::setResourcesPath(shipped.root());
+    HeldRun held(shipped.path("Tools"), "7zz", "a", "/usr/bin/7zz");
     coordinator->compressIncoming({big});
     lastRun().window().requestCancel();
     EXPECT_EQ(progress().message(), QStringLiteral(u"正在取消任务..."));
@@ -426,8 +434,13 @@ TEST_F(OutsideOperationsTest, ClosingTheWindowOfARunningExtractionStopsItWhenCon
     makeCoordinator(false);
     QSignalSpy quit(coordinator.get(), &AppCoordinator::quitRequested);
     QSignalSpy finished(coordinator.get(), &AppCoordinator::externalOperationFinished);
+    // Found before the system's 7zz, as the copy shipped with velmora.
+    const TempTree shipped;
+    const QScopeGuard unshipped([] { AppBundle::resetResourcesPath(); });
+    AppBundle::setResourcesPath(shipped.root());
+    HeldRun held(shipped.path("Tools"), "7zz", "x", "/usr/bin/7zz");
     coordinator->handleIncoming({archive});
-    ASSERT_TRUE(holdRunningTool("7zz", "x"));
+    ASSERT_NE(held.waitUntilHeld(), 0);
     ExternalOperationProgressWindowController& controller = lastRun().window();
     // The run, and its window with it, goes once it has ended with its window closed.
     const QPointer<QWidget> window = controller.window();
@@ -458,13 +471,18 @@ TEST_F(OutsideOperationsTest, ClosingTheWindowOfARunningExtractionStopsItWhenCon
 // quitting asks while either works.
 TEST_F(OutsideOperationsTest, OverlappingRunsEachKeepTheirOwnWindowToTheEnd) {
     const QString big = files.writeFile("big.bin", randomBytes(8 * 1024 * 1024));
+    // Found before the system's 7zz, as the copy shipped with velmora.
+    const TempTree shipped;
+    const QScopeGuard unshipped([] { AppBundle::resetResourcesPath(); });
+    AppBundle::setResourcesPath(shipped.root());
+    HeldRun held(shipped.path("Tools"), "7zz", "a", "/usr/bin/7zz");
     const QString small = files.path("small.zip");
     runTool("/usr/bin/zip", {"-q", "-j", small, files.writeFile("x/1.txt", "1")});
     for (const QStringList& launch : {QStringList{"--service-compress", big}, {"--service-extract", small}})
         ASSERT_EQ(RequestRouter::route(*coordinator, LaunchRequest::fromCommandLine(launch, files.root())),
                   std::nullopt);
     ASSERT_EQ(coordinator->outsideRuns().size(), 2);
-    ASSERT_TRUE(holdRunningTool("7zz", "a"));
+    ASSERT_NE(held.waitUntilHeld(), 0);
     OutsideRun& slow = *coordinator->outsideRuns().at(0);
     OutsideRun& quick = *coordinator->outsideRuns().at(1);
     QWidget* slowWindow = slow.window().window();

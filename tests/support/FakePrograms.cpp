@@ -31,6 +31,12 @@ FakeTool FakePrograms::addRecorder(const QString& name) {
     return tool;
 }
 
+HeldRun FakePrograms::addHeld(const QString& name, const QString& command) {
+    const QString installed = locator(name)().value();
+    locator(name) = [path = m_tree.path(name)] { return std::optional<QString>(path); };
+    return HeldRun(m_tree.root(), name, command, installed);
+}
+
 void FakePrograms::remove(const QString& name) {
     locator(name) = [] { return std::optional<QString>(); };
 }

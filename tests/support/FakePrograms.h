@@ -18,6 +18,9 @@ public:
     // Writes a stand-in that records the arguments of each run (FakeTool::recordedRuns), then runs the
     // installed program called name with them and its own standard input and terminal.
     FakeTool addRecorder(const QString& name);
+    // Writes a stand-in for the installed program called name whose first run as `name command …`
+    // waits until the test lets it go (HeldRun).
+    HeldRun addHeld(const QString& name, const QString& command);
     // The program called name is not installed.
     void remove(const QString& name);
 

@@ -1,8 +1,69 @@
 #include "support/ZipBytes.h"
 
+#include <QFile>
 #include <QtEndian>
 
+#include <gtest/gtest.h>
+
 namespace ZipBytes {
+
+namespace {
+
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i) value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// The traditional ZIP encryption's keys, as a password and the bytes decrypted so far set them.
+class ZipCryptoKeys {
+public:
+    explicit ZipCryptoKeys(const QByteArray& password) {
+        for (const char byte : password) update(quint8(byte));
+    }
+    quint8 decrypt(quint8 byte) {
+        const quint32 mixed = (m_keys[2] | 2) & 0xffff;
+        const auto plain = quint8(byte ^ quint8((mixed * (mixed ^ 1)) >> 8));
+        update(plain);
+        return plain;
+    }
+
+private:
+    static quint32 crc(quint32 value, quint8 byte) {
+        value ^= byte;
+        for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? 0xEDB88320 ^ (value >> 1) : value >> 1;
+        return value;
+    }
+    void update(quint8 byte) {
+        m_keys[0] = crc(m_keys[0], byte);
+        m_keys[1] = (m_keys[1] + (m_keys[0] & 0xff)) * 134775813 + 1;
+        m_keys[2] = crc(m_keys[2], quint8(m_keys[1] >> 24));
+    }
+    quint32 m_keys[3] = {0x12345678, 0x23456789, 0x34567890};
+};
+
+// Whether an entry of the ZIP (one without a comment) lets password past the check byte that ends its
+// encryption header: the high byte of its CRC, or of its time where the CRC follows the data.
+bool anyEntryLetsThrough(const QByteArray& zip, const QByteArray& password) {
+    const qsizetype end = zip.size() - 22;
+    qsizetype central = littleEndian(zip, end + 16, 4);
+    for (quint32 entry = 0; entry < littleEndian(zip, end + 10, 2); ++entry) {
+        const quint32 flags = littleEndian(zip, central + 8, 2);
+        const quint32 check =
+            (flags & 8) ? littleEndian(zip, central + 13, 1) : littleEndian(zip, central + 19, 1);
+        const qsizetype local = littleEndian(zip, central + 42, 4);
+        qsizetype data = local + 30 + littleEndian(zip, local + 26, 2) + littleEndian(zip, local + 28, 2);
+        ZipCryptoKeys keys(password);
+        quint8 last = 0;
+        for (int i = 0; i < 12; ++i) last = keys.decrypt(quint8(zip[data++]));
+        if (last == check) return true;
+        central += 46 + littleEndian(zip, central + 28, 2) + littleEndian(zip, central + 30, 2) +
+                   littleEndian(zip, central + 32, 2);
+    }
+    return false;
+}
+
+}  // namespace
 
 QByteArray le16(quint16 value) {
     QByteArray bytes(2, '\0');
@@ -42,6 +103,18 @@ QList<std::pair<QString, QByteArray>> readByUnzipOnly(QByteArray stored, QByteAr
     const QByteArray junk = "JUNK" + deflated;
     deflated[deflated.lastIndexOf("PK\x05\x06") + 20] = 40;
     return {{"method.zip", stored}, {"comment.zip", deflated}, {"junk-at-start.zip", junk}};
+}
+
+bool refuses(const QString& zip, const QString& password) {
+    QFile file(zip);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return !anyEntryLetsThrough(file.readAll(), password.toUtf8());
+}
+
+QString refusedPassword(const QString& zip) {
+    QString password = QStringLiteral("wrong");
+    for (int n = 1; !refuses(zip, password); ++n) password = QStringLiteral("wrong%1").arg(n);
+    return password;
 }
 
 }  // namespace ZipBytes

@@ -40,4 +40,11 @@ QByteArray zipFile(const QList<Header>& headers, std::optional<quint16> count = 
 // the file), "junk-at-start.zip" (four bytes before the first header).
 QList<std::pair<QString, QByteArray>> readByUnzipOnly(QByteArray stored, QByteArray deflated);
 
+// zip draws each entry's encryption header at random, and about one wrong password in 256 gets past its
+// check byte, after which unzip and 7-Zip report bad data rather than a wrong password. Whether every
+// entry of the ZIP (one without a comment) refuses password at that check.
+bool refuses(const QString& zip, const QString& password);
+// The first of "wrong", "wrong1", … that every entry of the ZIP refuses.
+QString refusedPassword(const QString& zip);
+
 }  // namespace ZipBytes

@@ -2,6 +2,7 @@
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/compress/CompressionService.h"
+#include "support/FakePrograms.h"
 #include "support/LegacyArchives.h"
 #include "support/RecordedListings.h"
 #include "support/ZipBytes.h"
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 
 #include <filesystem>
-
-#include <csignal>
 
 namespace {
 
@@ -113,7 +112,7 @@ TEST_F(RealArchiveTest, AZipCryptoPasswordIsRememberedOnlyOnceItDecrypts) {
     const QString archive = files.path(QStringLiteral("crypt.zip"));
     runTool(QStringLiteral("/usr/bin/zip"), {"-q", "-r", "-P", "secret", archive, "docs", "a.txt"},
             files.path(QStringLiteral("sample")));
-    ArchivePreviewWindowModel& browser = openWithPassword(archive, QStringLiteral("wrong"));
+    ArchivePreviewWindowModel& browser = openWithPassword(archive, ZipBytes::refusedPassword(archive));
     ASSERT_TRUE(browser.passwordPrompt().has_value());
     EXPECT_EQ(browser.statusMessage(), ArchiveError::wrongPassword().message());
     EXPECT_TRUE(browser.password().isEmpty());
@@ -191,8 +190,7 @@ TEST_F(RealArchiveTest, DeletesAndAddsInPlaceInZipAnd7z) {
 
 // Two windows on one archive (the second through a link), an edit in each at once: the second waits
 // for the first, held running, and starts from its result, and both windows then list both edits.
-// The first window closed while its tool runs: its edit is undone and the second still goes in. The
-// first edit has megabytes to compress, so that its tool is caught running.
+// The first window closed while its tool runs: its edit is undone and the second still goes in.
 TEST_F(RealArchiveTest, TwoWindowsEditingOneArchiveAtOnceKeepBothEdits) {
     runTool("/bin/sh", {"-c", "head -c 8000000 /dev/urandom > big.bin"}, files.makeFolder("bulk"));
     const struct {
@@ -214,9 +212,15 @@ TEST_F(RealArchiveTest, TwoWindowsEditingOneArchiveAtOnceKeepBothEdits) {
                 files.path("sample"));
         const QString link = files.path(QStringLiteral("link-") + QString::fromLatin1(c.archive));
         ASSERT_TRUE(QFile::link(archive, link));
-        auto deleting = ArchivePreviewWindowModel::create({archive}, realServices, settingsStore,
-                                                          passwordBook, platform, std::nullopt, &workers);
-        auto adding = ArchivePreviewWindowModel::create({link}, realServices, settingsStore, passwordBook,
+        FakePrograms programs;
+        HeldRun held = programs.addHeld(QStringLiteral("7zz"), c.deletingFirst ? "d" : "a");
+        ArchivePreviewService preview(programs.programs());
+        ArchiveService editing(ArchiveService::standardExtractors(programs.programs()),
+                               std::make_shared<CompressionService>(programs.programs()));
+        ArchiveContentBrowserServices services{preview, editing};
+        auto deleting = ArchivePreviewWindowModel::create({archive}, services, settingsStore, passwordBook,
+                                                          platform, std::nullopt, &workers);
+        auto adding = ArchivePreviewWindowModel::create({link}, services, settingsStore, passwordBook,
                                                         platform, std::nullopt, &workers);
         ASSERT_TRUE(waitFor([&] { return !deleting->isLoading() && !adding->isLoading(); }));
         deleting->setSelectedEntryID(QStringLiteral("a.txt"));
@@ -227,14 +231,13 @@ TEST_F(RealArchiveTest, TwoWindowsEditingOneArchiveAtOnceKeepBothEdits) {
             deletes ? model.deleteSelected() : model.addFiles();
         };
         edit(first, c.deletingFirst);
-        const pid_t tool = holdRunningTool("7zz", c.deletingFirst ? "d" : "a");
-        ASSERT_NE(tool, 0);
+        ASSERT_NE(held.waitUntilHeld(), 0);
         edit(second, !c.deletingFirst);
         EXPECT_EQ(second.statusMessage(), QStringLiteral(u"正在等待此压缩包的其他操作完成..."));
         if (c.firstClosed) {
             EXPECT_TRUE(first.mayCloseWindow());
         } else {
-            ::kill(tool, SIGCONT);
+            held.release();
         }
         const auto listed = [](const ArchivePreviewWindowModel& model) {
             QStringList names = paths(model.filteredEntries());

@@ -3,6 +3,7 @@
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "support/TempTree.h"
+#include "support/ZipBytes.h"
 #include "viewmodels/WorkbenchFixture.h"
 
 #include <QDir>
@@ -78,8 +79,13 @@ TEST_F(PasswordRulesTest, theBookPasswordThatOpensTheArchiveIsFilledInUsedAndRem
     int run = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        runTool(test.program, test.arguments, files.path("src"));
         const QString archive = files.path(test.name);
+        // Made again while an encryption header zip drew at random lets a wrong password of the book in.
+        do {
+            QFile::remove(archive);
+            runTool(test.program, test.arguments, files.path("src"));
+        } while (test.program == "zip" &&
+                 !(ZipBytes::refuses(archive, "wrong1") && ZipBytes::refuses(archive, "wrong2")));
         ASSERT_EQ(passwordBook.candidatePasswords(archive), QStringList({"wrong1", "wrong2", "right"}));
         extract().setExtractionPassword({});
         EXPECT_EQ(extractNote(archive, QStringLiteral("out%1").arg(run++)), "secret notes\n");

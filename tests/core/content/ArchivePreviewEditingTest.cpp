@@ -5,6 +5,7 @@
 #include "support/FakeTool.h"
 #include "support/FullDisk.h"
 #include "support/XdgEnvironment.h"
+#include "support/ZipBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,12 +153,15 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
         SCOPED_TRACE(c.name);
         const QString archive = sevenZipArchive(c.name, c.switches);
         if (QByteArray(c.name) == "partly.zip")
-            runTool("/usr/bin/7zz", {"a", "-tzip", "-psecret", "--", archive, "locked.txt"}, m_tree.path("more"));
+            runTool("/usr/bin/7zz", {"a", "-tzip", "-psecret", "--", archive, "locked.txt"},
+                    m_tree.path("more"));
         ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
         const std::optional<gid_t> shared = otherGroup();
         ASSERT_TRUE(!shared || ::chown(QFile::encodeName(archive).constData(), uid_t(-1), *shared) == 0);
         const QByteArray before = bytes(archive);
-        for (const std::optional<QString>& refused : {std::optional<QString>(), std::optional<QString>("wrong")})
+        const QString wrong = archive.endsWith(".zip") ? ZipBytes::refusedPassword(archive) : "wrong";
+        for (const std::optional<QString>& refused :
+             {std::optional<QString>(), std::optional<QString>(wrong)})
             EXPECT_EQ(failure([&] { service.addFiles({added}, archive, refused, m_token); }),
                       ArchiveError::wrongPassword());
         EXPECT_EQ(bytes(archive), before) << "a refused addition leaves the archive as it was";
@@ -189,13 +193,15 @@ TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
     const QString moved = m_tree.path("moved.7z");
     ASSERT_TRUE(QFile::rename(archive, moved));
     const ArchiveError refusal = ArchiveError::commandFailed("压缩包已被移动或替换，请重新打开后再试。");
-    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }), refusal);
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }),
+              refusal);
     EXPECT_EQ(failure([&] { service.addFiles({added}, archive, {}, m_token, listed); }), refusal);
     EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token); }),
               ArchiveError::fileNotFound(archive));
     EXPECT_FALSE(QFileInfo::exists(archive)) << "nothing made where the archive was";
     const QString replacement = sevenZipArchive("s.7z", {"-tzip"});
-    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }), refusal);
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, archive, {}, m_token, listed); }),
+              refusal);
     EXPECT_EQ(listedPaths(replacement), kSamplePaths);
     EXPECT_EQ(listedPaths(moved), kSamplePaths);
     // What its own edits make of the listed archive is still that archive.

@@ -261,7 +261,13 @@ TEST_F(ExtractionFailureReasonTest, eachFailureNamesItsReason) {
          std::nullopt, wrongPassword},
         {"wrong password zip",
          [&] {
-             return make("zip", {"-q", "-P", "right", "../a.zip", "note.txt"});
+             // Made again while its random encryption header lets "wrong" past the check byte.
+             QString archive;
+             do {
+                 QFile::remove(m_tree.path("a.zip"));
+                 archive = make("zip", {"-q", "-P", "right", "../a.zip", "note.txt"});
+             } while (!ZipBytes::refuses(archive, "wrong"));
+             return archive;
          },
          "wrong", wrongPassword},
         {"wrong password rar",
@@ -645,11 +651,13 @@ TEST_F(ExtractionFailureReasonTest, aWrongPasswordIsNamedWhateverItsEntryIsCalle
             SCOPED_TRACE(archive.toStdString());
             runTool(maker[1], maker.mid(2) + QStringList{"-pright", archive, "--", name},
                     m_tree.path("names"));
-            EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, "wrong", {}),
+            const QString wrong =
+                maker[0] == "zip" ? ZipBytes::refusedPassword(archive) : QStringLiteral("wrong");
+            EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(archive, wrong, {}),
                       ArchivePasswordProbe::EntryTest::wrong);
-            EXPECT_EQ(thrownArchiveError([&] { browser.extractedPreviewFile(entry, archive, "wrong", {}); }),
+            EXPECT_EQ(thrownArchiveError([&] { browser.extractedPreviewFile(entry, archive, wrong, {}); }),
                       ArchiveError::wrongPassword());
-            EXPECT_EQ(failureOf(archive, "wrong", m_tree.makeFolder(name + maker[0])),
+            EXPECT_EQ(failureOf(archive, wrong, m_tree.makeFolder(name + maker[0])),
                       QStringLiteral(u"密码错误或压缩包需要密码。"));
         }
     }

@@ -6,6 +6,7 @@
 #include "core/content/ArchivePreviewService.h"
 #include "core/engine/ArchiveService.h"
 #include "support/FakePrograms.h"
+#include "support/ZipBytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,7 +113,9 @@ TEST_F(ExtractionSafetyTest, WrongPasswordLeavesTheFolderAsItWas) {
     const QMap<QString, QByteArray> before = snapshot(m_destination);
     for (const QString& path : {zipCrypto, aes, sevenZip, rar}) {
         for (const std::optional<QString>& password :
-             {std::optional<QString>(QStringLiteral("wrong")), std::optional<QString>()}) {
+             {std::optional<QString>(path == zipCrypto ? ZipBytes::refusedPassword(path)
+                                                       : QStringLiteral("wrong")),
+              std::optional<QString>()}) {
             SCOPED_TRACE(path.toStdString() + " " + password.value_or("(none)").toStdString());
             EXPECT_EQ(thrownArchiveError([&] { extractInto(path, m_destination, password); }),
                       ArchiveError::wrongPassword());
@@ -248,7 +251,7 @@ TEST_F(ExtractionSafetyTest, SelectionExtractionStaysInside) {
     const QMap<QString, QByteArray> before = snapshot(m_destination);
     EXPECT_EQ(thrownArchiveError([&] {
                   ArchivePreviewService().extractEntries({entry("a.txt")}, locked, m_destination,
-                                                         QStringLiteral("wrong"), {});
+                                                         ZipBytes::refusedPassword(locked), {});
               }),
               ArchiveError::wrongPassword());
     EXPECT_EQ(snapshot(m_destination), before);

@@ -2,6 +2,7 @@
 #include "core/engine/extract/ProgramExtractor.h"
 #include "support/FakePrograms.h"
 #include "support/LegacyArchives.h"
+#include "support/ZipBytes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -43,7 +44,7 @@ TEST_F(ZipExtractorTest, PasswordDecides) {
     makeExtractor().extract(archive, m_tree.path(QStringLiteral("out")), QStringLiteral("秘密 pw"), 2, {});
     expectSample(m_tree.path(QStringLiteral("out")));
     for (const std::optional<QString>& password :
-         {std::optional<QString>(QStringLiteral("wrong")), std::optional<QString>(),
+         {std::optional<QString>(ZipBytes::refusedPassword(archive)), std::optional<QString>(),
           std::optional<QString>(QString())}) {
         EXPECT_EQ(thrownArchiveError(
                       [&] { makeExtractor().extract(archive, m_tree.path("bad"), password, 1, {}); }),
@@ -60,8 +61,9 @@ TEST_F(ZipExtractorTest, DamagedZipIsCorrupted) {
 
 TEST_F(ZipExtractorTest, PassesSevenZipItsSwitchesThenTheName) {
     FakePrograms programs;
-    const FakeTool sevenZip = programs.addTool(
-        QStringLiteral("7zz"), QStringLiteral("for a; do case \"$a\" in -o*) : > \"${a#-o}/a.txt\";; esac; done"));
+    const FakeTool sevenZip =
+        programs.addTool(QStringLiteral("7zz"),
+                         QStringLiteral("for a; do case \"$a\" in -o*) : > \"${a#-o}/a.txt\";; esac; done"));
     const QString archive = zip(QStringLiteral("plain.zip"));
     const QString destination = m_tree.path(QStringLiteral("out"));
     makeExtractor(programs.programs()).extract(archive, destination, QString(), 0, {});
@@ -92,7 +94,7 @@ TEST_F(ZipExtractorTest, SevenZipThatCannotOpenFallsBackToUnzip) {
     expectSample(m_tree.path(QStringLiteral("out2")));
     EXPECT_EQ(thrownArchiveError([&] {
                   makeExtractor(programs.programs())
-                      .extract(locked, m_tree.path("out3"), QStringLiteral("wrong"), 1, {});
+                      .extract(locked, m_tree.path("out3"), ZipBytes::refusedPassword(locked), 1, {});
               }),
               ArchiveError::wrongPassword());
     EXPECT_EQ(sevenZip.recordedRuns().size(), 3);

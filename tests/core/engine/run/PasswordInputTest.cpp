@@ -8,6 +8,7 @@
 #include "core/engine/extract/ArchivePasswordProbe.h"
 
 #include "support/FakePrograms.h"
+#include "support/ZipBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +43,13 @@ protected:
         };
         for (const EncryptedArchive& archive : archives) {
             const QString path = m_tree.path(QString::fromUtf8(archive.name));
-            runTool(archive.program, archive.switches + QStringList{path, QStringLiteral("a.txt")},
-                    m_tree.path(QStringLiteral("src")));
+            // Made again while its random ZipCrypto header lets "wrong" past the check byte.
+            do {
+                QFile::remove(path);
+                runTool(archive.program, archive.switches + QStringList{path, QStringLiteral("a.txt")},
+                        m_tree.path(QStringLiteral("src")));
+            } while (path.endsWith(QLatin1String(".zip")) &&
+                     !ZipBytes::refuses(path, QStringLiteral("wrong")));
             m_archives.append({path, archive.encryptedNames});
         }
     }
