@@ -112,18 +112,26 @@ QStringList TrayDropView::droppedPaths(const QMimeData* data) {
     return paths;
 }
 
+// The drag's files are read once, as it enters (each read asks the dragging application again),
+// and the whole panel is the answer's area: the drop is taken wherever it is released on it.
 void TrayDropView::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedPaths(event->mimeData()).isEmpty() || !DropIntake::acceptAsCopy(event)) return;
+    m_dragCarriesFiles = !droppedPaths(event->mimeData()).isEmpty() && DropIntake::acceptAsCopy(event);
+    if (!m_dragCarriesFiles) return;
+    event->accept(rect());
     Q_EMIT targetChanged(true);
 }
 
 void TrayDropView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!droppedPaths(event->mimeData()).isEmpty()) DropIntake::acceptAsCopy(event);
+    if (m_dragCarriesFiles && DropIntake::acceptAsCopy(event)) event->accept(rect());
 }
 
-void TrayDropView::dragLeaveEvent(QDragLeaveEvent*) { Q_EMIT targetChanged(false); }
+void TrayDropView::dragLeaveEvent(QDragLeaveEvent*) {
+    m_dragCarriesFiles = false;
+    Q_EMIT targetChanged(false);
+}
 
 void TrayDropView::dropEvent(QDropEvent* event) {
+    m_dragCarriesFiles = false;
     const QStringList paths = droppedPaths(event->mimeData());
     if (paths.isEmpty() || !DropIntake::acceptAsCopy(event)) return;
     Q_EMIT filesDropped(paths);
