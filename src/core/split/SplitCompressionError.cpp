@@ -13,7 +13,7 @@ QString SplitCompressionError::message() const {
         case Kind::invalidVolumeSize:
             return QStringLiteral(u"每卷大小必须大于 0。");
         case Kind::unreadableVolumeSize:
-            return QStringLiteral(u"每卷大小是无法识别的数字，请只填写数字，如 100。");
+            return QStringLiteral(u"每卷大小是无法识别的数字，请填写数字。");
         case Kind::volumeTooLarge:
             return QStringLiteral(u"每卷大小不能超过 1 TB。");
         case Kind::zipVolumeTooSmall:

@@ -90,7 +90,7 @@ struct VolumeCase {
 };
 
 const char16_t kNoSize[] = u"每卷大小必须大于 0。";
-const char16_t kUnreadable[] = u"每卷大小是无法识别的数字，请只填写数字，如 100。";
+const char16_t kUnreadable[] = u"每卷大小是无法识别的数字，请填写数字。";
 const char16_t kTooLarge[] = u"每卷大小不能超过 1 TB。";
 const char16_t kZipTooSmall[] = u"ZIP 分卷每卷至少 64 KiB（65,536 字节），请调大每卷大小或改用 7Z 分卷。";
 
