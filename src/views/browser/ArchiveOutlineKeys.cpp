@@ -31,7 +31,7 @@ bool ArchiveOutlineKeys::handleKey(int key, int row) {
             closeOrLeave(row);
             return true;
         case Qt::Key_Plus:
-            if (!m_model.isExpanded(entry)) m_model.toggleExpanded(entry);
+            open(entry);
             return true;
         case Qt::Key_Minus:
             if (m_model.isExpanded(entry)) m_model.toggleExpanded(entry);
@@ -41,11 +41,19 @@ bool ArchiveOutlineKeys::handleKey(int key, int row) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_activate();
+            if (m_model.isExpandable(entry)) {
+                open(entry);
+            } else {
+                m_activate();
+            }
             return true;
         default:
             return false;
     }
+}
+
+void ArchiveOutlineKeys::open(const ArchivePreviewEntry& entry) {
+    if (!m_model.isExpanded(entry)) m_model.toggleExpanded(entry);
 }
 
 void ArchiveOutlineKeys::openOrEnter(int row) {

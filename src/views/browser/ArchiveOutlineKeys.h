@@ -4,14 +4,15 @@
 #include <functional>
 #include <optional>
 
+struct ArchivePreviewEntry;
 class ArchiveEntryTableModel;
 class ArchivePreviewWindowModel;
 class QTreeView;
 
 // The keys every tree view answers, on the browser's outline, whose folders the window model opens
 // rather than the view: Right opens a folder or moves to its first row, Left closes it or moves to
-// the folder holding the row, "+" opens, "-" closes, "*" opens every folder below, and Return does
-// what a double click does.
+// the folder holding the row, "+" opens, "-" closes, "*" opens every folder below, and Return opens
+// a folder or does what a double click does on a file.
 class ArchiveOutlineKeys : public QObject {
 public:
     using Activate = std::function<void()>;
@@ -24,6 +25,7 @@ protected:
 
 private:
     bool handleKey(int key, int row);
+    void open(const ArchivePreviewEntry& entry);
     void openOrEnter(int row);
     void closeOrLeave(int row);
     int depthOf(int row) const;

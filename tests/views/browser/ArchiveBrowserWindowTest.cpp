@@ -492,10 +492,13 @@ TEST_F(BrowserWindowTest, TreeKeysOpenAndCloseFoldersAndMoveBetweenThem) {
         {"minusAgainStaysClosed", Qt::Key_Minus, Qt::KeypadModifier, "d/", closed},
         {"plusOpens", Qt::Key_Plus, Qt::ShiftModifier, "d/", open},
         {"plusAgainStaysOpen", Qt::Key_Plus, Qt::KeypadModifier, "d/", open},
-        {"returnDoesWhatADoubleClickDoes", Qt::Key_Return, {}, "d/", closed},
-        {"keypadEnterToo", Qt::Key_Enter, Qt::KeypadModifier, "d/", open},
+        {"returnKeepsAnOpenFolderOpen", Qt::Key_Return, {}, "d/", open},
+        {"minusClosesAgain", Qt::Key_Minus, {}, "d/", closed},
+        {"returnOpens", Qt::Key_Return, {}, "d/", open},
         {"controlRightIsAnotherCommand", Qt::Key_Right, Qt::ControlModifier, "d/", open},
         {"downStillMoves", Qt::Key_Down, {}, "d/e/", open},
+        {"downToAFile", Qt::Key_Down, {}, "d/y.txt", open},
+        {"keypadEnterOnAFileDoesWhatADoubleClickDoes", Qt::Key_Enter, Qt::KeypadModifier, "d/y.txt", open},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
