@@ -112,17 +112,16 @@ QStringList TrayDropView::droppedPaths(const QMimeData* data) {
     return paths;
 }
 
-// The drag's files are read once, as it enters (each read asks the dragging application again),
-// and the whole panel is the answer's area: the drop is taken wherever it is released on it.
+// The drag's files are read once, as it enters: each read asks the dragging application again, and
+// one that came back empty would refuse the move, and with it a drop released there. Every move on
+// the panel is taken, so the drop is taken wherever it is released on it.
 void TrayDropView::dragEnterEvent(QDragEnterEvent* event) {
     m_dragCarriesFiles = !droppedPaths(event->mimeData()).isEmpty() && DropIntake::acceptAsCopy(event);
-    if (!m_dragCarriesFiles) return;
-    event->accept(rect());
-    Q_EMIT targetChanged(true);
+    if (m_dragCarriesFiles) Q_EMIT targetChanged(true);
 }
 
 void TrayDropView::dragMoveEvent(QDragMoveEvent* event) {
-    if (m_dragCarriesFiles && DropIntake::acceptAsCopy(event)) event->accept(rect());
+    if (m_dragCarriesFiles) DropIntake::acceptAsCopy(event);
 }
 
 void TrayDropView::dragLeaveEvent(QDragLeaveEvent*) {

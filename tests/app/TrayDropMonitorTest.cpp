@@ -183,6 +183,18 @@ protected:
     }
 };
 
+// Drag data that counts how often it is read: each read asks the dragging application again.
+class CountedMimeData : public QMimeData {
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        ++reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
 // A drag over a panel standing on a bottom tray, told through Qt's drag events at points given on
 // the screen, with the desktop's pointer there too. Once a drag is over it the panel stays expanded
 // and still, however the drag moves or is lost for a moment on it, and takes the drop anywhere on it.
@@ -199,7 +211,7 @@ TEST_F(TrayDropMonitorTest, ADragOverThePanelKeepsItExpandedAndStillUntilTheDrop
     ASSERT_EQ(compact.size(), QSize(380, 56));
     ASSERT_TRUE(controller->model().pointsDown);
     const QString file = m_home.writeFile("a.txt", "a");
-    QMimeData mime;
+    CountedMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file)});
     GeometryChanges changes(view);
 
@@ -237,10 +249,9 @@ TEST_F(TrayDropMonitorTest, ADragOverThePanelKeepsItExpandedAndStillUntilTheDrop
         } else if (c.step == Step::move) {
             QDragMoveEvent move(local, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                                 Qt::NoModifier);
+            const int reads = mime.reads;
             QApplication::sendEvent(view, &move);
-            // No further positions are asked for anywhere on the panel.
-            accepted = move.isAccepted() && move.dropAction() == Qt::CopyAction &&
-                       move.answerRect().contains(view->rect());
+            accepted = move.isAccepted() && move.dropAction() == Qt::CopyAction && mime.reads == reads;
         } else if (c.step == Step::leave) {
             QDragLeaveEvent leave;
             QApplication::sendEvent(view, &leave);
