@@ -25,7 +25,9 @@ TrayDropPlacement placeTrayDropWindow(const std::optional<QRect>& anchor, bool e
     const QRect area = visibleArea(anchor, screens, primaryAvailableGeometry);
     const int width = expanded ? 420 : 380;
     const int height = expanded ? 360 : 56;
-    const int gap = expanded ? 10 : 8;
+    // One gap for both sizes: the expanded panel then covers the compact one, and a drag that
+    // expanded it is still over it.
+    constexpr int gap = 8;
     const int areaRight = area.x() + area.width();
     const int areaBottom = area.y() + area.height();
     const int preferredLeft = anchor ? anchor->x() : areaRight - 88;

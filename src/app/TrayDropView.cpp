@@ -112,18 +112,25 @@ QStringList TrayDropView::droppedPaths(const QMimeData* data) {
     return paths;
 }
 
+// The drag's files are read once, as it enters: each read asks the dragging application again, and
+// one that came back empty would refuse the move, and with it a drop released there. Every move on
+// the panel is taken, so the drop is taken wherever it is released on it.
 void TrayDropView::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedPaths(event->mimeData()).isEmpty() || !DropIntake::acceptAsCopy(event)) return;
-    Q_EMIT targetChanged(true);
+    m_dragCarriesFiles = !droppedPaths(event->mimeData()).isEmpty() && DropIntake::acceptAsCopy(event);
+    if (m_dragCarriesFiles) Q_EMIT targetChanged(true);
 }
 
 void TrayDropView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!droppedPaths(event->mimeData()).isEmpty()) DropIntake::acceptAsCopy(event);
+    if (m_dragCarriesFiles) DropIntake::acceptAsCopy(event);
 }
 
-void TrayDropView::dragLeaveEvent(QDragLeaveEvent*) { Q_EMIT targetChanged(false); }
+void TrayDropView::dragLeaveEvent(QDragLeaveEvent*) {
+    m_dragCarriesFiles = false;
+    Q_EMIT targetChanged(false);
+}
 
 void TrayDropView::dropEvent(QDropEvent* event) {
+    m_dragCarriesFiles = false;
     const QStringList paths = droppedPaths(event->mimeData());
     if (paths.isEmpty() || !DropIntake::acceptAsCopy(event)) return;
     Q_EMIT filesDropped(paths);

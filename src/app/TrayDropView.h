@@ -10,7 +10,7 @@ class QToolButton;
 
 // The drop panel itself: a frameless window that stays on top and never takes focus. Compact it
 // invites a drop; expanded (while a drag is over it) it is one large drop zone. It accepts local
-// files only and reports them once each, in drop order.
+// files only, dropped anywhere on it, and reports them once each, in drop order.
 class TrayDropView : public QWidget {
     Q_OBJECT
 public:
@@ -49,4 +49,6 @@ private:
 
     TrayDropModel m_model;
     QToolButton* m_closeButton;
+    // Whether the drag over the panel carries local files, as read when it entered.
+    bool m_dragCarriesFiles = false;
 };

@@ -3,6 +3,7 @@
 #include "app/TrayDropPlacement.h"
 #include "app/TrayDropView.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -41,10 +42,10 @@ TrayDropWindowController::TrayDropWindowController(AnchorProvider anchorProvider
 TrayDropWindowController::~TrayDropWindowController() = default;
 
 void TrayDropWindowController::showCompact() {
-    if (!m_model.isExpanded) {
-        positionWindow(false);
-        m_view->showAsPanel();
-    }
+    // A shown panel keeps its place, size and stacking: a panel reconfigured under a drag loses it.
+    if (isShown()) return;
+    positionWindow(false);
+    m_view->showAsPanel();
     m_view->raise();
 }
 
@@ -66,10 +67,15 @@ void TrayDropWindowController::positionWindow(bool expanded) {
     sync();
 }
 
+// A drag that leaves while the pointer is still on the panel (the source lost it as the panel grew)
+// keeps it expanded, so that it comes back to a panel that stands still; the expanded panel covers
+// the compact one, so expanding never takes the panel from under the pointer.
 void TrayDropWindowController::changeTarget(bool targeted) {
     m_model.isTargeted = targeted;
-    m_model.isExpanded = targeted;
-    positionWindow(targeted);
+    const bool expanded = targeted || (m_model.isExpanded && m_view->geometry().contains(QCursor::pos()));
+    if (expanded == m_model.isExpanded) return sync();
+    m_model.isExpanded = expanded;
+    positionWindow(expanded);
 }
 
 void TrayDropWindowController::sync() { m_view->syncFromModel(m_model); }

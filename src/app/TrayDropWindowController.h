@@ -12,7 +12,8 @@
 class TrayDropView;
 
 // Owns the drop panel: shows it compact under the tray icon, expands it while a drag is over it,
-// and hands dropped files on.
+// and hands dropped files on. The panel is placed when it shows and when it expands or collapses,
+// never else.
 class TrayDropWindowController : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
                              QObject* parent = nullptr);
     ~TrayDropWindowController() override;
 
-    // Shows the panel compact unless it is already expanded, and raises it without activating.
+    // Shows a hidden panel compact and raises it without activating; a shown one stays as it is.
     void showCompact();
     void hide();
 

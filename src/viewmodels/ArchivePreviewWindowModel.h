@@ -115,6 +115,8 @@ public:
     bool isExpandable(const ArchivePreviewEntry& entry) const;
     bool isExpanded(const ArchivePreviewEntry& entry) const;
     void toggleExpanded(const ArchivePreviewEntry& entry);
+    // Opens the folder and every folder below it.
+    void expandAllBelow(const ArchivePreviewEntry& entry);
     void toggleExpandCollapseAll();
     void goUpFolder();
     void handleSpacePreviewShortcut();

@@ -83,6 +83,15 @@ void ArchivePreviewWindowModel::toggleExpanded(const ArchivePreviewEntry& entry)
     setExpandedFolderPaths(expanded);
 }
 
+void ArchivePreviewWindowModel::expandAllBelow(const ArchivePreviewEntry& entry) {
+    if (!isExpandable(entry)) return;
+    const QString key = ArchiveEntryOutline::normalizedFolderPath(entry.path);
+    QSet<QString> expanded = m_expandedFolderPaths;
+    expanded.insert(key);
+    expanded.unite(m_outline.allExpandableFolderPaths(key));
+    setExpandedFolderPaths(expanded);
+}
+
 void ArchivePreviewWindowModel::toggleExpandCollapseAll() {
     const QSet<QString> all = m_outline.allExpandableFolderPaths(m_currentFolderPath);
     if (all.isEmpty()) return;

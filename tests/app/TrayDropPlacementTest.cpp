@@ -29,6 +29,13 @@ TEST_P(TrayDropPlacementTest, PlacesThePanelAndItsPointer) {
     EXPECT_EQ(placement.pointsDown, c.pointsDown);
 }
 
+// A drag that expands the panel is still over it: the expanded panel covers the compact one.
+TEST_P(TrayDropPlacementTest, TheExpandedPanelCoversTheCompactOne) {
+    const PlacementCase& c = GetParam();
+    const QRect compact = placeTrayDropWindow(c.anchor, false, c.screens, c.primary).frame;
+    EXPECT_TRUE(placeTrayDropWindow(c.anchor, true, c.screens, c.primary).frame.contains(compact));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrayDropPlacementTest,
     testing::Values(
@@ -40,12 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kLeftScreen.availableGeometry,
                       QRect(800, 34, 380, 56),
                       28 - 380},
-        PlacementCase{"ExpandedLeavesALargerGap",
+        PlacementCase{"ExpandedGrowsAwayFromTheIcon",
                       QRect(800, 4, 22, 22),
                       true,
                       {kLeftScreen},
                       kLeftScreen.availableGeometry,
-                      QRect(800, 36, 420, 360),
+                      QRect(800, 34, 420, 360),
                       28 - 420},
         // Icon at the far right: the right edge stays 8 px inside, the pointer 28 px from the edge.
         PlacementCase{"RightEdgeAndPointerClamp",
@@ -107,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       {},
                       std::nullopt,
-                      QRect(1440 - 428, 10, 420, 360),
+                      QRect(1440 - 428, 8, 420, 360),
                       (1370 - 1012) - 420}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -139,7 +139,7 @@ TEST_F(SplitCompressionTest, preflightReportsTheFirstFailingCheck) {
          QStringLiteral(u"请先添加需要压缩的文件或文件夹。")},
         {"format", [](SplitCompressViewModel& m) { m.setSplitCompressionFormat(CompressionFormat::tarGzip); },
          QStringLiteral(u"当前压缩格式或压缩引擎不支持创建分卷压缩包，请更换格式。")},
-        {"volumeSize", [](SplitCompressViewModel& m) { m.setSplitCompressionVolumeValue("abc"); },
+        {"volumeSize", [](SplitCompressViewModel& m) { m.setSplitCompressionVolumeValue("0"); },
          QStringLiteral(u"每卷大小必须大于 0。")},
         {"passwordMismatch",
          [](SplitCompressViewModel& m) {

@@ -1,5 +1,6 @@
 #include "core/content/EditWorkFolder.h"
 
+#include "core/base/SevenZipStartHeader.h"
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "platform/ToolText.h"
@@ -17,16 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr qsizetype kSevenZipStartHeaderSize = 32;
-
-// Signature, version, the start header's CRC, then the next header's offset (from the end of the
-// start header), size and CRC.
-bool isWholeSevenZip(QByteArrayView start, quint64 fileSize) {
-    using namespace ZipCentralDirectory;
-    const quint64 end = kSevenZipStartHeaderSize + readUInt64LE(start, 12) + readUInt64LE(start, 20);
-    return readUInt32LE(start, 8) == crc32(start.sliced(12, 20)) && end == fileSize;
-}
 
 // A POSIX ACL as the kernel takes it in the "system.posix_acl_default" attribute: a version, then
 // tagged entries in the order of their tags.
@@ -68,9 +59,9 @@ bool EditWorkFolder::holdsWholeArchive(const QByteArray& path) {
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const quint64 size = quint64(file.size());
-    const QByteArray start = file.read(kSevenZipStartHeaderSize);
-    if (start.size() == kSevenZipStartHeaderSize && start.startsWith(QByteArrayLiteral("7z\xBC\xAF\x27\x1C")))
-        return isWholeSevenZip(start, size);
+    if (const std::optional<quint64> whole =
+            SevenZipStartHeader::archiveBytes(file.read(SevenZipStartHeader::kSize)))
+        return *whole == size;
     const quint64 tailLength = std::min(size, ZipCentralDirectory::kTailLength);
     if (!file.seek(qint64(size - tailLength))) return false;
     const QByteArray tail = file.read(qint64(tailLength));

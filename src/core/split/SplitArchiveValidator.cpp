@@ -5,6 +5,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/split/SplitArchiveError.h"
 #include "core/split/SplitArchiveExtractionCoordinator.h"
+#include "core/split/SplitVolumeHeaders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ using State = SplitArchiveValidationState;
 namespace {
 
 constexpr double kSpaceMargin = 1.1;
+// Past any volume number a name can carry.
+constexpr quint64 kLargestIndex = quint64(1) << 40;
 
 struct FileFacts {
     bool readable = false;
@@ -56,6 +59,38 @@ SplitArchiveValidator::MatchedPart chosenFile(QList<SplitArchiveValidator::Match
                                                      FileNameHelper::lastPathComponent(b.url)) < 0;
     });
     return group.first();
+}
+
+// The last volume as the set's own headers tell it, as the archive programs find it: the last RAR
+// volume found says whether another follows it, and a 7Z set's first volume how long the joined
+// archive is, which volumes as long as the first (all but the last are) reach at the one holding its
+// last byte.
+qint64 lastIndexByHeaders(SplitArchiveFormat format,
+                          const QMap<qint64, QList<SplitArchiveValidator::MatchedPart>>& groups,
+                          qint64 maxIndex) {
+    if (groups.isEmpty()) return maxIndex;
+    switch (format) {
+        case SplitArchiveFormat::rarNew:
+        case SplitArchiveFormat::rarOld: {
+            const std::optional<bool> next =
+                SplitVolumeHeaders::rarHasNextVolume(chosenFile(groups.last()).url);
+            return next.value_or(false) ? maxIndex + 1 : maxIndex;
+        }
+        case SplitArchiveFormat::sevenZip: {
+            const auto first = groups.constFind(1);
+            if (first == groups.cend()) return maxIndex;
+            const QString url = chosenFile(*first).url;
+            const std::optional<quint64> length = SplitVolumeHeaders::sevenZipArchiveBytes(url);
+            const auto volume = quint64(fileFacts(url).byteSize);
+            if (!length || volume == 0) return maxIndex;
+            const quint64 count = *length / volume + (*length % volume != 0 ? 1 : 0);
+            return std::max(maxIndex, qint64(std::min<quint64>(count, kLargestIndex)));
+        }
+        case SplitArchiveFormat::zip:
+        case SplitArchiveFormat::unsupported:
+            break;
+    }
+    return maxIndex;
 }
 
 struct Verdict {
@@ -117,7 +152,8 @@ SplitArchiveDescriptor SplitArchiveValidator::validate(
                                       .archiveName = selectedMatch.displayName,
                                       .format = selectedMatch.format,
                                       .namingIssueMessages = namingIssueMessages};
-    for (qint64 index : expectedIndexes(selectedMatch.format, sortedIndexes, minIndex, maxIndex)) {
+    const qint64 lastIndex = lastIndexByHeaders(selectedMatch.format, groups, maxIndex);
+    for (qint64 index : expectedIndexes(selectedMatch.format, sortedIndexes, minIndex, lastIndex)) {
         const bool isZipMain = isZip && index == SplitArchiveDetector::kZipPrimaryIndex;
         const QString expectedName =
             isZipMain ? selectedMatch.expectedPrimaryFileName : selectedMatch.expectedFileName(index);
@@ -181,14 +217,14 @@ std::optional<qint64> SplitArchiveValidator::systemFreeBytesAvailable(const QStr
 
 QList<qint64> SplitArchiveValidator::expectedIndexes(SplitArchiveFormat format,
                                                      const QList<qint64>& sortedIndexes, qint64 minIndex,
-                                                     qint64 maxIndex) {
+                                                     qint64 lastIndex) {
     QList<qint64> indexes;
     qsizetype missingBudget = kMissingPartLimit;
     switch (format) {
         case SplitArchiveFormat::sevenZip:
         case SplitArchiveFormat::rarNew:
         case SplitArchiveFormat::rarOld:
-            appendRange(indexes, std::max<qint64>(maxIndex, 1), sortedIndexes, missingBudget);
+            appendRange(indexes, std::max<qint64>(lastIndex, 1), sortedIndexes, missingBudget);
             break;
         case SplitArchiveFormat::zip: {
             const qint64 main = SplitArchiveDetector::kZipPrimaryIndex;

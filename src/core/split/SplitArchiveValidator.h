@@ -8,9 +8,10 @@
 #include <functional>
 #include <optional>
 
-// Checks the files found for one volume set: one row per expected volume, what is missing, duplicated
-// or unreadable, whether the destination can be written and holds the set, and one verdict. Reads the
-// file system afresh on every call and never fails; safe on any thread.
+// Checks the files found for one volume set: one row per expected volume (up to the set's end as its
+// headers tell it, past the last file found), what is missing, duplicated or unreadable, whether the
+// destination can be written and holds the set, and one verdict. Reads the file system afresh on every call
+// and never fails; safe on any thread.
 class SplitArchiveValidator {
 public:
     struct MatchedPart {
@@ -38,10 +39,10 @@ public:
     static std::optional<qint64> systemFreeBytesAvailable(const QString& path);
 
 private:
-    // 1, 2, ... up to the highest volume found (the ZIP main file last), with at most
-    // kMissingPartLimit indexes that have no file.
+    // 1, 2, ... up to the last volume (the ZIP main file last), with at most kMissingPartLimit
+    // indexes that have no file. The last is the highest found, or the one the volumes' headers name.
     static QList<qint64> expectedIndexes(SplitArchiveFormat format, const QList<qint64>& sortedIndexes,
-                                         qint64 minIndex, qint64 maxIndex);
+                                         qint64 minIndex, qint64 lastIndex);
     // Asks the destination when it exists, else its parent folder.
     std::optional<qint64> freeBytesAvailable(const QString& destination) const;
     static bool outputDirectoryIsWritable(const QString& destination);

@@ -12,6 +12,8 @@ QString SplitCompressionError::message() const {
             return QStringLiteral(u"请先添加需要压缩的文件或文件夹。");
         case Kind::invalidVolumeSize:
             return QStringLiteral(u"每卷大小必须大于 0。");
+        case Kind::unreadableVolumeSize:
+            return QStringLiteral(u"每卷大小是无法识别的数字，请填写数字。");
         case Kind::volumeTooLarge:
             return QStringLiteral(u"每卷大小不能超过 1 TB。");
         case Kind::zipVolumeTooSmall:

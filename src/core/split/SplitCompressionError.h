@@ -12,6 +12,7 @@ public:
         existingOutput,
         noInput,
         invalidVolumeSize,
+        unreadableVolumeSize,
         volumeTooLarge,
         zipVolumeTooSmall,
         unsupportedFormat,
@@ -32,6 +33,7 @@ public:
     static SplitCompressionError existingOutput(const QString& name) { return {Kind::existingOutput, name}; }
     static SplitCompressionError noInput() { return {Kind::noInput}; }
     static SplitCompressionError invalidVolumeSize() { return {Kind::invalidVolumeSize}; }
+    static SplitCompressionError unreadableVolumeSize() { return {Kind::unreadableVolumeSize}; }
     static SplitCompressionError volumeTooLarge() { return {Kind::volumeTooLarge}; }
     static SplitCompressionError zipVolumeTooSmall() { return {Kind::zipVolumeTooSmall}; }
     static SplitCompressionError unsupportedFormat() { return {Kind::unsupportedFormat}; }

@@ -80,13 +80,19 @@ const std::vector<CompressionFormat>& supportedCreationFormats() {
 
 qint64 bytes(const QString& text, SplitCompressionUnit unit) {
     static const QRegularExpression thousands(QStringLiteral(",(?=[0-9]{3}(?![0-9]))"));
-    QString normalized = text.trimmed();
+    static const QRegularExpression spacedThousands(QStringLiteral("(?<=[0-9]) (?=[0-9]{3}(?![0-9]))"));
+    // A Chinese input method types full-width digits and signs, which compatibility folding makes
+    // ASCII (and its space, like the no-break ones, a space), and "。" for the point.
+    QString normalized = text.normalized(QString::NormalizationForm_KC).trimmed();
+    normalized.replace(QChar(u'。'), QLatin1Char('.'));
+    if (normalized.isEmpty()) throw SplitCompressionError::invalidVolumeSize();
+    normalized.remove(spacedThousands);
     // No number begins with a thousands group of 0: "0,125" is an eighth.
     if (!normalized.startsWith(QLatin1String("0,"))) normalized.remove(thousands);
     normalized.replace(QLatin1Char(','), QLatin1Char('.'));
     const std::optional<double> number = parseDouble(normalized);
-    if (!number || !(*number > 0) || !std::isfinite(*number))
-        throw SplitCompressionError::invalidVolumeSize();
+    if (!number || !std::isfinite(*number)) throw SplitCompressionError::unreadableVolumeSize();
+    if (!(*number > 0)) throw SplitCompressionError::invalidVolumeSize();
     const double product = *number * double(SplitCompressionUnits::factor(unit));
     if (!(product > 0)) throw SplitCompressionError::invalidVolumeSize();
     if (product > kLargestVolume) throw SplitCompressionError::volumeTooLarge();

@@ -21,9 +21,10 @@ const std::vector<CompressionFormat>& supportedCreationFormats();
 constexpr qint64 kZipSmallestVolume = 64 * 1024;
 
 // A comma followed by exactly three digits separates thousands, any other is a decimal point: "1,000"
-// with mb is 1,000,000,000 bytes, "1,5" with gb 1,500,000,000, "0,125" with mb 125,000. Throws
-// SplitCompressionError::invalidVolumeSize unless the text is a number whose value is at least one byte,
-// and volumeTooLarge above 1 TB.
+// with mb is 1,000,000,000 bytes, "1,5" with gb 1,500,000,000, "0,125" with mb 125,000; a space before
+// three digits separates thousands too, and full-width digits and signs read as ASCII. Throws
+// SplitCompressionError::unreadableVolumeSize for text that is no number, invalidVolumeSize for none
+// or one below a byte, and volumeTooLarge above 1 TB.
 qint64 bytes(const QString& text, SplitCompressionUnit unit);
 // bytes(), and zipVolumeTooSmall for a ZIP volume below kZipSmallestVolume: the page and the start
 // refuse what the tool would.

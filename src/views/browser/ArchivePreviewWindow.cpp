@@ -5,6 +5,7 @@
 #include "views/browser/ArchiveBrowserCommands.h"
 #include "views/browser/ArchiveEntryNameDelegate.h"
 #include "views/browser/ArchiveEntryTableModel.h"
+#include "views/browser/ArchiveOutlineKeys.h"
 #include "views/browser/PasswordBookMenu.h"
 #include "views/browser/PasswordSheet.h"
 #include "views/browser/PreviewPane.h"
@@ -260,10 +261,12 @@ QWidget* ArchivePreviewWindow::buildTable(QWidget* parent) {
         if (m_tableModel->entryAt(index.row()).path == m_model.selectedEntryID())
             m_model.updatePreviewForSelection();
     });
-    connect(m_table, &QTreeView::doubleClicked, this, [this] {
+    const auto openSelected = [this] {
         if (const std::optional<ArchivePreviewEntry> entry = m_model.selectedEntry())
             m_model.toggleExpanded(*entry);
-    });
+    };
+    connect(m_table, &QTreeView::doubleClicked, this, openSelected);
+    new ArchiveOutlineKeys(*m_table, *m_tableModel, m_model, openSelected);
     return m_tableArea;
 }
 

@@ -31,6 +31,18 @@ ScrollPage::ScrollPage(QWidget* page, QWidget* parent)
     m_indicator->setVisible(false);
 }
 
+void ScrollPage::bringIntoView(QWidget* widget) {
+    QMetaObject::invokeMethod(
+        widget,
+        [widget] {
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* page = qobject_cast<ScrollPage*>(up))
+                    return page->ensureWidgetVisible(widget, 0, 0);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void ScrollPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     m_indicator->setPageStep(verticalScrollBar()->pageStep());

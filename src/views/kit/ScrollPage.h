@@ -17,6 +17,10 @@ public:
 
     QScrollBar* indicator() const { return m_indicator; }
 
+    // Scrolls the page that holds the widget, if one does, until the widget shows, once the layout
+    // has placed it: for news the user has just caused, shown away from where they are.
+    static void bringIntoView(QWidget* widget);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

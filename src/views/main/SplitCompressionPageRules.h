@@ -17,7 +17,7 @@ namespace SplitCompressionPageRules {
 QString itemCountText(qsizetype count);
 
 // Why the typed volume size is refused for the format, while it is typed: "每卷大小必须大于 0。" for no
-// size at all, else the limit it breaks (1 TB, zip's 64 KiB).
+// size at all, that it is no number it can read, else the limit it breaks (1 TB, zip's 64 KiB).
 std::optional<QString> volumeSizeWarning(const QString& value, SplitCompressionUnit unit,
                                          CompressionFormat format);
 

@@ -5,6 +5,7 @@
 #include "views/kit/FeedbackBanner.h"
 #include "views/kit/Labels.h"
 #include "views/kit/QuietSync.h"
+#include "views/kit/ScrollPage.h"
 #include "views/main/SplitExtractDropZone.h"
 #include "views/main/SplitExtractInfoPanel.h"
 #include "views/main/SplitExtractSettingsPanel.h"
@@ -17,6 +18,7 @@ SplitExtractPage::SplitExtractPage(SplitExtractViewModel& model, TasksViewModel&
     : QWidget(parent),
       m_model(model),
       m_dropZone(new SplitExtractDropZone(model)),
+      m_banner(new FeedbackBanner(model.context(), tasks)),
       m_info(new SplitExtractInfoPanel(model)),
       m_settings(new SplitExtractSettingsPanel(model)),
       m_cancel(new QPushButton(QStringLiteral(u"取消"))),
@@ -35,7 +37,7 @@ SplitExtractPage::SplitExtractPage(SplitExtractViewModel& model, TasksViewModel&
     header->addStretch();
     layout->addLayout(header);
     layout->addWidget(m_dropZone);
-    layout->addWidget(new FeedbackBanner(model.context(), tasks));
+    layout->addWidget(m_banner);
     layout->addWidget(m_info);
     layout->addWidget(m_settings);
 
@@ -52,13 +54,24 @@ SplitExtractPage::SplitExtractPage(SplitExtractViewModel& model, TasksViewModel&
     // The options are read at the press; the verify option is not among them, since the scan has
     // validated the set before the button could be pressed.
     connect(m_start, &QPushButton::clicked, this, [this] {
+        m_followsStart = true;
         m_model.extractSelectedSplitArchive(m_model.shouldOpenSplitArchiveDestinationAfterExtract(),
                                             m_model.shouldNotifyAfterSplitArchiveExtract());
+        // Refused at once, the alert tells why.
+        if (!m_model.context().isWorking()) m_followsStart = false;
     });
+    // The button sits below the fold of a small screen, the banner above it.
+    connect(&model.context(), &WorkbenchContext::statusMessageChanged, this, &SplitExtractPage::followStart);
     connect(&model, &SplitExtractViewModel::splitArchiveDescriptorChanged, this,
             &SplitExtractPage::syncStartButton);
     connect(&model.context(), &WorkbenchContext::isWorkingChanged, this, &SplitExtractPage::syncStartButton);
     syncStartButton();
+}
+
+void SplitExtractPage::followStart() {
+    if (!m_followsStart) return;
+    m_followsStart = m_model.context().isWorking();
+    ScrollPage::bringIntoView(m_banner);
 }
 
 void SplitExtractPage::syncStartButton() {

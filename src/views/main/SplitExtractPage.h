@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class FeedbackBanner;
 class SplitExtractViewModel;
 class QPushButton;
 class SplitExtractDropZone;
@@ -22,14 +23,19 @@ public:
     SplitExtractSettingsPanel* settingsPanel() const { return m_settings; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* startButton() const { return m_start; }
+    FeedbackBanner* banner() const { return m_banner; }
 
 private:
     void syncStartButton();
+    void followStart();
 
     SplitExtractViewModel& m_model;
     SplitExtractDropZone* m_dropZone;
+    FeedbackBanner* m_banner;
     SplitExtractInfoPanel* m_info;
     SplitExtractSettingsPanel* m_settings;
     QPushButton* m_cancel;
     QPushButton* m_start;
+    // From a press of the start button until its outcome, the banner is kept in view.
+    bool m_followsStart = false;
 };

@@ -1,9 +1,11 @@
+#include "core/base/ZipCentralDirectory.h"
 #include "core/split/SplitArchiveError.h"
 #include "core/split/SplitArchiveScanner.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +130,94 @@ TEST_F(SplitArchiveScannerTest, PlainRarAndZipNeedFurtherVolumes) {
     EXPECT_EQ(expectedNames(rar), (QStringList{"x.rar", "x.r00", "x.r01"}));
     EXPECT_EQ(rar.validationState, State::complete);
     EXPECT_EQ(rar.primaryPartURL, tree.path("set/x.rar"));
+}
+
+// A RAR 4 volume of one block each: main header (a volume), a stored file header with its
+// split-after flag, and, when given, the end block with its next-volume flag.
+QByteArray rar4Volume(bool fileGoesOn, std::optional<bool> endSaysNext) {
+    const auto block = [](quint8 type, quint16 flags, const QByteArray& fields) {
+        QByteArray body;
+        body.append(char(type)).append(char(flags & 0xFF)).append(char(flags >> 8));
+        const quint16 size = quint16(7 + fields.size());
+        body.append(char(size & 0xFF)).append(char(size >> 8)).append(fields);
+        const quint16 crc = quint16(ZipCentralDirectory::crc32(body));
+        return QByteArray(1, char(crc & 0xFF)).append(char(crc >> 8)).append(body);
+    };
+    const QByteArray data(100, 'd');
+    QByteArray fileFields;
+    for (quint32 value : {quint32(data.size()), quint32(data.size())})  // packed and unpacked size
+        for (int shift = 0; shift < 32; shift += 8) fileFields.append(char((value >> shift) & 0xFF));
+    fileFields.append(QByteArray(11, '\0'))
+        .append(char(1))
+        .append('\0')
+        .append(QByteArray(4, '\0'))
+        .append('a');
+    QByteArray volume = QByteArray("Rar!\x1A\x07\x00", 7);
+    volume += block(0x73, 0x0001, QByteArray(6, '\0'));
+    volume += block(0x74, quint16(0x8000 | (fileGoesOn ? 0x0002 : 0)), fileFields) + data;
+    if (endSaysNext) volume += block(0x7B, *endSaysNext ? 0x0001 : 0, {});
+    return volume;
+}
+
+// A set whose last volumes are gone ends where its own headers say, as the archive programs find it:
+// the last RAR volume found says another follows it, a 7Z set's first volume how long the archive is.
+TEST_F(SplitArchiveScannerTest, ASetMissingItsLastVolumesEndsWhereItsHeadersSay) {
+    QByteArray data(300000, Qt::Uninitialized);
+    QRandomGenerator(61).fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+    tree.writeFile("src/data.bin", data);
+    tree.makeFolder("set");
+    tree.makeFolder("old");
+    runTool("rar", {"a", "-inul", "-m0", "-v64k", tree.path(QStringLiteral(u"set/录像rar.rar")), "data.bin"},
+            tree.path("src"));
+    runTool("rar", {"a", "-inul", "-m0", "-v64k", tree.path("old/old.rar"), "data.bin"}, tree.path("src"));
+    runTool("7zz", {"a", "-bd", "-mx=0", "-v80k", tree.path("set/a.7z"), "data.bin"}, tree.path("src"));
+    const auto names = [](const char* pattern, int from, int to) {
+        QStringList result;
+        for (int number = from; number <= to; ++number) result << QString::fromUtf8(pattern).arg(number);
+        return result;
+    };
+    const QStringList rarSet = names("录像rar.part%1.rar", 1, 5);
+    // rar no longer writes the old names (x.rar, x.r00, ...) that older sets carry.
+    const QStringList oldSet = QStringList{"old.rar"} + names("old.r0%1", 0, 3);
+    for (int number = 1; number <= 5; ++number) {
+        ASSERT_TRUE(QFile::rename(tree.path(QStringLiteral("old/old.part%1.rar").arg(number)),
+                                  tree.path("set/" + oldSet[number - 1])));
+    }
+    const QStringList sevenZipSet = names("a.7z.00%1", 1, 4);
+    tree.writeFile("set/four.part1.rar", rar4Volume(true, true));
+    tree.writeFile("set/four.part2.rar", rar4Volume(false, std::nullopt));
+    tree.writeFile("set/cut.part1.rar", rar4Volume(true, std::nullopt));
+    tree.writeFile("set/ends.part1.rar", rar4Volume(true, false));
+    const struct {
+        const char* removed;
+        QString selected;
+        QStringList expected;
+        QStringList missing;
+    } cases[] = {
+        {"", rarSet[0], rarSet, {}},
+        {"录像rar.part5.rar", rarSet[0], rarSet, {rarSet[4]}},
+        // A RAR volume tells only that one more follows.
+        {"录像rar.part4.rar", rarSet[2], rarSet.mid(0, 4), {rarSet[3]}},
+        {"", oldSet[1], oldSet, {}},
+        {"old.r03", oldSet[0], oldSet, {oldSet[4]}},
+        {"", sevenZipSet[0], sevenZipSet, {}},
+        {"a.7z.004", sevenZipSet[1], sevenZipSet, {sevenZipSet[3]}},
+        {"a.7z.003", sevenZipSet[0], sevenZipSet, sevenZipSet.mid(2)},
+        // RAR 4: the end block's word, or without one the last file's split-after flag.
+        {"", "four.part1.rar", {"four.part1.rar", "four.part2.rar"}, {}},
+        {"", "cut.part1.rar", {"cut.part1.rar", "cut.part2.rar"}, {"cut.part2.rar"}},
+        {"", "ends.part1.rar", {"ends.part1.rar"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed + (" from " + c.selected.toStdString()));
+        if (*c.removed) {
+            ASSERT_TRUE(QFile::remove(tree.path("set/" + QString::fromUtf8(c.removed))));
+        }
+        const SplitArchiveDescriptor descriptor = scan(c.selected);
+        EXPECT_EQ(expectedNames(descriptor), c.expected);
+        EXPECT_EQ(descriptor.missingPartFileNames, c.missing);
+        EXPECT_EQ(descriptor.validationState, c.missing.isEmpty() ? State::complete : State::missingParts);
+    }
 }
 
 TEST_F(SplitArchiveScannerTest, ZipMainFileComesLast) {

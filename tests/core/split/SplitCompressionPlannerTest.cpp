@@ -30,24 +30,28 @@ TEST(SplitCompressionPlanner, VolumeSizeText) {
         {"0.5", SplitCompressionUnit::kb, 500},
         {"0.001", SplitCompressionUnit::kb, 1},
         {"1e2", SplitCompressionUnit::kb, 100000},
+        {QStringLiteral(u"１２８"), SplitCompressionUnit::kb, 128000},
+        {QStringLiteral(u"1 000 000"), SplitCompressionUnit::kb, 1000 * kMB},
+        {QStringLiteral(u"２，５"), SplitCompressionUnit::kb, 2500},
     };
     for (const auto& [text, unit, expected] : accepted) {
         EXPECT_EQ(bytes(text, unit), expected) << text.toStdString();
     }
     const SplitCompressionError invalid = SplitCompressionError::invalidVolumeSize();
+    const SplitCompressionError unreadable = SplitCompressionError::unreadableVolumeSize();
     const std::tuple<QString, SplitCompressionUnit, SplitCompressionError> refused[] = {
         {"1001", SplitCompressionUnit::gb, SplitCompressionError::volumeTooLarge()},
         {"1,000,001", SplitCompressionUnit::mb, SplitCompressionError::volumeTooLarge()},
         {"0", SplitCompressionUnit::mb, invalid},
         {"-1", SplitCompressionUnit::mb, invalid},
         {"", SplitCompressionUnit::mb, invalid},
-        {"1.5.2", SplitCompressionUnit::mb, invalid},
-        {"1,5,5", SplitCompressionUnit::mb, invalid},
-        {"abc", SplitCompressionUnit::mb, invalid},
+        {"1.5.2", SplitCompressionUnit::mb, unreadable},
+        {"1,5,5", SplitCompressionUnit::mb, unreadable},
+        {"abc", SplitCompressionUnit::mb, unreadable},
         {"0.0001", SplitCompressionUnit::kb, invalid},
-        {"inf", SplitCompressionUnit::kb, invalid},
-        {"nan", SplitCompressionUnit::kb, invalid},
-        {"2 GB", SplitCompressionUnit::gb, invalid},
+        {"inf", SplitCompressionUnit::kb, unreadable},
+        {"nan", SplitCompressionUnit::kb, unreadable},
+        {"2 GB", SplitCompressionUnit::gb, unreadable},
     };
     for (const auto& [text, unit, error] : refused) {
         SCOPED_TRACE(text.toStdString());

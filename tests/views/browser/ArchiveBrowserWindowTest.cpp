@@ -461,6 +461,56 @@ TEST_F(BrowserWindowTest, PreviewPaneShowsOnlyThePlaceholderWithoutASelection) {
     EXPECT_EQ(pane->placeholderMessage(), QStringLiteral(u"文件夹不能直接预览"));
 }
 
+// The keys every tree view answers, pressed one after another on the outline of a small archive.
+TEST_F(BrowserWindowTest, TreeKeysOpenAndCloseFoldersAndMoveBetweenThem) {
+    ArchivePreviewWindowModel& browser = openListed({row("d/e/x.txt"), row("d/y.txt"), row("z.txt")});
+    ArchivePreviewWindowController& controller = makeController();
+    ArchivePreviewWindow* window = controller.window();
+    browser.setSelectedEntryID(QStringLiteral("d/"));
+    const QStringList closed{"d/", "z.txt"};
+    const QStringList open{"d/", "d/e/", "d/y.txt", "z.txt"};
+    const QStringList allOpen{"d/", "d/e/", "d/e/x.txt", "d/y.txt", "z.txt"};
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+        QStringList rows;
+    } steps[] = {
+        {"rightOpens", Qt::Key_Right, {}, "d/", open},
+        {"rightMovesToTheFirstRowInside", Qt::Key_Right, {}, "d/e/", open},
+        {"rightOnAFolderOfFilesOpensIt", Qt::Key_Right, {}, "d/e/", allOpen},
+        {"rightEntersIt", Qt::Key_Right, {}, "d/e/x.txt", allOpen},
+        {"rightOnAFileStays", Qt::Key_Right, {}, "d/e/x.txt", allOpen},
+        {"leftMovesToTheHoldingFolder", Qt::Key_Left, {}, "d/e/", allOpen},
+        {"leftCloses", Qt::Key_Left, {}, "d/e/", open},
+        {"leftAgainMovesUp", Qt::Key_Left, {}, "d/", open},
+        {"leftClosesTheTop", Qt::Key_Left, {}, "d/", closed},
+        {"leftOnTheTopStays", Qt::Key_Left, {}, "d/", closed},
+        {"starOpensEverythingBelow", Qt::Key_Asterisk, Qt::ShiftModifier, "d/", allOpen},
+        {"minusClosesWithWhatIsInside", Qt::Key_Minus, {}, "d/", closed},
+        {"minusAgainStaysClosed", Qt::Key_Minus, Qt::KeypadModifier, "d/", closed},
+        {"plusOpens", Qt::Key_Plus, Qt::ShiftModifier, "d/", open},
+        {"plusAgainStaysOpen", Qt::Key_Plus, Qt::KeypadModifier, "d/", open},
+        {"returnKeepsAnOpenFolderOpen", Qt::Key_Return, {}, "d/", open},
+        {"minusClosesAgain", Qt::Key_Minus, {}, "d/", closed},
+        {"returnOpens", Qt::Key_Return, {}, "d/", open},
+        {"controlRightIsAnotherCommand", Qt::Key_Right, Qt::ControlModifier, "d/", open},
+        {"downStillMoves", Qt::Key_Down, {}, "d/e/", open},
+        {"downToAFile", Qt::Key_Down, {}, "d/y.txt", open},
+        {"keypadEnterOnAFileDoesWhatADoubleClickDoes", Qt::Key_Enter, Qt::KeypadModifier, "d/y.txt", open},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(window->table(), step.key, step.modifiers);
+        EXPECT_EQ(browser.selectedEntryID(), std::optional<QString>(QString::fromLatin1(step.selected)));
+        QStringList rows;
+        for (int row = 0; row < window->tableModel()->rowCount(); ++row)
+            rows << window->tableModel()->entryAt(row).path;
+        EXPECT_EQ(rows, step.rows);
+    }
+}
+
 TEST_F(BrowserWindowTest, EveryIconOfTheWindowAndTheSheetIsDrawn) {
     ArchivePreviewWindow* window = windowAskingForAPassword();
     ASSERT_NE(window, nullptr);

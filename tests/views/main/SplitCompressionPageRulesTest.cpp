@@ -90,6 +90,7 @@ struct VolumeCase {
 };
 
 const char16_t kNoSize[] = u"每卷大小必须大于 0。";
+const char16_t kUnreadable[] = u"每卷大小是无法识别的数字，请填写数字。";
 const char16_t kTooLarge[] = u"每卷大小不能超过 1 TB。";
 const char16_t kZipTooSmall[] = u"ZIP 分卷每卷至少 64 KiB（65,536 字节），请调大每卷大小或改用 7Z 分卷。";
 
@@ -110,7 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
                     VolumeCase{"blank", u"  ", SplitCompressionUnit::mb, kZip, kNoSize},
                     VolumeCase{"zero", u"0", SplitCompressionUnit::gb, k7z, kNoSize},
                     VolumeCase{"negative", u"-1", SplitCompressionUnit::mb, k7z, kNoSize},
-                    VolumeCase{"letters", u"abc", SplitCompressionUnit::kb, kZip, kNoSize},
+                    VolumeCase{"letters", u"abc", SplitCompressionUnit::kb, kZip, kUnreadable},
+                    VolumeCase{"twoPoints", u"1.5.2", SplitCompressionUnit::mb, k7z, kUnreadable},
+                    VolumeCase{"digitsAndLetters", u"12a", SplitCompressionUnit::mb, k7z, kUnreadable},
+                    VolumeCase{"unevenSpaces", u"12 50", SplitCompressionUnit::mb, k7z, kUnreadable},
+                    VolumeCase{"wideZero", u"０", SplitCompressionUnit::mb, k7z, kNoSize},
+                    // What a Chinese input method types in full-width mode.
+                    VolumeCase{"wideDigits", u"１２８", SplitCompressionUnit::kb, kZip, nullptr},
+                    VolumeCase{"widePoint", u"６５．５３５", SplitCompressionUnit::kb, kZip, kZipTooSmall},
+                    VolumeCase{"chinesePoint", u"1。5", SplitCompressionUnit::gb, kZip, nullptr},
+                    VolumeCase{"wideThousands", u"１，００１", SplitCompressionUnit::gb, k7z, kTooLarge},
+                    VolumeCase{"spacedThousands", u"1 001", SplitCompressionUnit::gb, k7z, kTooLarge},
+                    VolumeCase{"ideoSpace", u"\u3000１\u3000０００", SplitCompressionUnit::gb, k7z, nullptr},
+                    VolumeCase{"noBreakSpace", u"1\u00a0000", SplitCompressionUnit::gb, k7z, nullptr},
                     VolumeCase{"aboveOneTB", u"1001", SplitCompressionUnit::gb, kZip, kTooLarge},
                     VolumeCase{"wayAboveOneTB", u"99999999999", SplitCompressionUnit::kb, k7z, kTooLarge},
                     VolumeCase{"justAboveOneTB", u"1000000001", SplitCompressionUnit::kb, kZip, kTooLarge},

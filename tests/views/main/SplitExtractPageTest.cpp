@@ -1,5 +1,8 @@
+#include "core/split/SplitArchiveError.h"
+#include "views/kit/FeedbackBanner.h"
 #include "views/kit/FileDialogs.h"
 #include "views/kit/PathRow.h"
+#include "views/kit/ScrollPage.h"
 #include "views/main/PageFixture.h"
 #include "views/main/SplitArchivePartRow.h"
 #include "views/main/SplitExtractDropZone.h"
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 namespace {
@@ -113,6 +117,39 @@ TEST_F(SplitExtractPageTest, missingVolumeIsListedAndStartStaysOff) {
     // A missing volume has nothing to show.
     missing->click();
     EXPECT_TRUE(platform.revealed.isEmpty());
+}
+
+// On a small screen the start button is reached by scrolling past the banner: the failure the press
+// causes is scrolled into view.
+TEST_F(SplitExtractPageTest, aFailedStartBringsTheBannerIntoView) {
+    const QStringList volumes = makeSevenZipSet("set");
+    auto* page = new SplitExtractPage(splitExtract(), models().tasks());
+    ScrollPage area(page);
+    area.resize(1000, 420);
+    area.show();
+    splitExtract().selectSplitArchiveForExtraction(volumes[0]);
+    settle();
+    ASSERT_TRUE(page->startButton()->isEnabled());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    const auto bannerShows = [&] {
+        const QRect banner(page->banner()->mapTo(area.viewport(), QPoint()), page->banner()->size());
+        return area.viewport()->rect().contains(banner);
+    };
+    ASSERT_FALSE(bannerShows());
+
+    engine.setError(
+        std::make_exception_ptr(SplitArchiveError(SplitArchiveError::Kind::missingPart, "set.7z.004")));
+    page->startButton()->click();
+    ASSERT_TRUE(waitUntilIdle());
+    settle();
+    EXPECT_TRUE(page->banner()->message().contains("set.7z.004"));
+    EXPECT_TRUE(QTest::qWaitFor(bannerShows));
+
+    // Scrolling on afterwards is the reader's own.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    context().setStatusMessage(QStringLiteral(u"已清空解压列表。"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(bannerShows());
 }
 
 TEST_F(SplitExtractPageTest, twoDroppedFilesAreRefusedWithoutAScan) {
