@@ -12,7 +12,8 @@
 // Then a ZIP of 1,000,000 small entries, listed once by 7-Zip alone and once by velmora: its technical
 // listing runs for as long as it prints, so the listing must not be cut short by a limit on the whole
 // run. Prints both times, the ratio, velmora's peak memory during its listing, what that is per row,
-// 7-Zip's own peak, and what a browser window's model holds for the rows.
+// 7-Zip's own peak, and what a browser window's model holds for the rows; then the GUI thread's longest
+// block while a browser window's model opens it.
 
 #include "BenchSupport.h"
 #include "core/content/ArchivePreviewService.h"
@@ -30,8 +31,11 @@
 #include "views/browser/ArchiveBrowserWindowPlatform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -142,6 +146,40 @@ void windowModelMemory(QList<ArchivePreviewEntry> rows, const ArchivePreviewServ
                 count > 0 ? double(windowKiB) / double(count) : 0.0);
 }
 
+// A browser window's model opening the archive as a window does, through its own listing on a worker:
+// the time until its rows are in, and the GUI thread's longest stretch without its event loop, read
+// by a 10 ms timer (target: <= 50 ms at any size).
+void openingBlocks(const ArchivePreviewService& previewService, const QString& archive, const QString& folder) {
+    const ArchiveService archiveService(ArchiveService::standardExtractors(),
+                                        std::make_shared<CompressionService>());
+    ArchiveContentBrowserServices services(previewService, archiveService);
+    SettingsStore settings(DefaultsStore(folder + QStringLiteral("/defaults")), {});
+    ArchivePasswordBookStore passwordBook(DefaultsStore(folder + QStringLiteral("/defaults")));
+    auto platform = std::make_shared<ArchiveBrowserWindowPlatform>([](const QStringList&) {});
+    double longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
+    const auto start = Clock::now();
+    const auto model = ArchivePreviewWindowModel::create({archive}, services, settings, passwordBook, platform);
+    QEventLoop loop;
+    QObject::connect(model.get(), &ArchivePreviewWindowModel::changed, &loop, [&] {
+        if (!model->isLoading()) loop.quit();
+    });
+    loop.exec();
+    const double openedMs = millisecondsSince(start);
+    std::printf("  browser model opened by listing  %8.1f ms (%lld rows), GUI thread's longest block %.1f ms "
+                "(target: <= 50 ms)\n",
+                openedMs, qlonglong(model->entries().size()), longest);
+}
+
 void largeArchive(const ArchivePreviewService& service, const QString& sevenZip, const QString& folder) {
     QList<QByteArray> names;
     names.reserve(kLargeEntries);
@@ -171,6 +209,7 @@ void largeArchive(const ArchivePreviewService& service, const QString& sevenZip,
                 rows.isEmpty() ? 0.0 : double(peakKiB - residentKiB) / double(rows.size()));
     std::printf("  7zz l -slt's own peak memory     %8.1f MiB (its VmHWM)\n", toolPeakKiB / 1024.0);
     windowModelMemory(std::move(rows), service, archive, folder, residentKiB);
+    openingBlocks(service, archive, folder);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// GUI-thread time of opening the store and of one progress report and one task event (a task started,
-// its metadata, its end) with 5, 500, 5,000 and 20,000 stored tasks, against a synchronous write of the
-// whole list (what every event used to cost). Target: a task event at 5,000 tasks <= 5 ms.
+// GUI-thread time of opening the store and of one progress report, one task event (a task started,
+// its metadata, its end) and one removal the user asks for (a finished task deleted) with 5, 500, 5,000
+// and 20,000 stored tasks, against a synchronous write of the whole list (what every event, and then
+// every removal, used to cost). Targets: a task event at 5,000 tasks <= 5 ms; a removal <= 50 ms at
+// any size.
 
 #include "BenchSupport.h"
 #include "core/base/JsonFields.h"
@@ -101,6 +103,22 @@ EventTimings timeTaskEvents(WorkbenchStore& store) {
     return {summary(times), summary(processorTimes)};
 }
 
+// GUI-thread milliseconds of each removal of a finished task, until the page could draw again.
+Timing timeRemovals(WorkbenchStore& store) {
+    std::vector<double> times;
+    const QList<ArchiveTask> tasks = store.tasks();
+    for (auto task = tasks.crbegin(); task != tasks.crend() && times.size() < size_t(kTimedEvents); ++task) {
+        if (task->status != ArchiveActivityStatus::completed) continue;
+        const QUuid id = task->id;
+        const auto removalStart = Clock::now();
+        store.deleteTask(id);
+        QCoreApplication::processEvents();
+        times.push_back(millisecondsSince(removalStart));
+    }
+    store.waitForWrites();
+    return summary(times);
+}
+
 // What every event used to cost on the GUI thread: encoding and writing the whole task list.
 Timing timeSynchronousWrites(WorkbenchStore& store, const QString& folder) {
     DefaultsStore defaults(folder);
@@ -121,8 +139,8 @@ Timing timeSynchronousWrites(WorkbenchStore& store, const QString& folder) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    std::printf("%6s %9s %22s %22s %22s %22s\n", "tasks", "opened", "report mean/max", "task event mean/max",
-                "  event processor time", "written at once");
+    std::printf("%6s %9s %22s %22s %22s %22s %22s\n", "tasks", "opened", "report mean/max",
+                "task event mean/max", "  event processor time", "removal mean/max", "written at once");
     for (const int count : {5, 500, 5000, 20000}) {
         QTemporaryDir folder;
         BenchSupport::storeFinishedTasks(folder.path(), count - 1);
@@ -133,10 +151,12 @@ int main(int argc, char** argv) {
         const Timing reports = timeCoalescedReports(store, id);
         const EventTimings events = timeTaskEvents(store);
         const Timing written = timeSynchronousWrites(store, folder.path());
-        std::printf("%6d %9.1f %13.4f / %6.3f %13.4f / %6.3f %13.4f / %6.3f %13.3f / %6.3f\n", count, opened,
-                    reports.mean, reports.max, events.elapsed.mean, events.elapsed.max, events.processor.mean,
-                    events.processor.max, written.mean, written.max);
+        const Timing removals = timeRemovals(store);
+        std::printf("%6d %9.1f %13.4f / %6.3f %13.4f / %6.3f %13.4f / %6.3f %13.3f / %6.3f %13.3f / %6.3f\n", count,
+                    opened, reports.mean, reports.max, events.elapsed.mean, events.elapsed.max,
+                    events.processor.mean, events.processor.max, removals.mean, removals.max, written.mean,
+                    written.max);
     }
-    std::printf("milliseconds on the GUI thread; target: a task event at 5000 tasks <= 5 ms\n");
+    std::printf("milliseconds on the GUI thread; targets: a task event at 5000 tasks <= 5 ms, a removal <= 50 ms\n");
     return 0;
 }

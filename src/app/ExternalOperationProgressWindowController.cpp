@@ -3,18 +3,26 @@
 #include "app/ExternalOperationProgressView.h"
 #include "views/kit/ConfirmationAlert.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr QSize kSize(380, 196);
 // Between progress windows side by side.
 constexpr int kGap = 12;
+
+// Every progress window's controller, so placing one looks at them alone: walking the application's
+// top-level widgets costs as much as every widget it has, and a burst of runs places one after another.
+std::vector<const ExternalOperationProgressWindowController*>& controllers() {
+    static std::vector<const ExternalOperationProgressWindowController*> all;
+    return all;
+}
 
 // `frame` moved as little as it takes to lie within `screen`.
 QRect within(QRect frame, const QRect& screen) {
@@ -41,9 +49,12 @@ ExternalOperationProgressWindowController::ExternalOperationProgressWindowContro
             &ExternalOperationProgressWindowController::askBeforeClosing);
     connect(m_view.get(), &ExternalOperationProgressView::closed, this,
             &ExternalOperationProgressWindowController::closed);
+    controllers().push_back(this);
 }
 
-ExternalOperationProgressWindowController::~ExternalOperationProgressWindowController() = default;
+ExternalOperationProgressWindowController::~ExternalOperationProgressWindowController() {
+    std::erase(controllers(), this);
+}
 
 QWidget* ExternalOperationProgressWindowController::window() const { return m_view.get(); }
 
@@ -118,10 +129,9 @@ void ExternalOperationProgressWindowController::place() {
     if (!screen) return;
     QList<QRect> taken;
     QSize frame = m_view->size();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == m_view.get() || !window->isVisible() ||
-            !qobject_cast<ExternalOperationProgressView*>(window))
-            continue;
+    for (const ExternalOperationProgressWindowController* other : controllers()) {
+        const QWidget* window = other->m_view.get();
+        if (other == this || !window->isVisible()) continue;
         // This window's frame is not known before it is shown; theirs is the same.
         if (taken.isEmpty()) frame += window->frameGeometry().size() - window->geometry().size();
         taken.append(window->frameGeometry());

@@ -14,29 +14,22 @@ DefaultsWriter::~DefaultsWriter() {
     m_thread.join();
 }
 
-void DefaultsWriter::writeLater(const QString& key, Encoder encode) {
+quint64 DefaultsWriter::writeLater(const QString& key, Encoder encode) {
+    quint64 write = 0;
     {
         const std::lock_guard queueLock(m_queueMutex);
+        write = ++m_lastWrite;
         const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                          [&](const auto& entry) { return entry.first == key; });
+                                          [&](const Waiting& entry) { return entry.key == key; });
         if (waiting != m_waiting.end()) {
-            waiting->second = std::move(encode);
+            waiting->write = write;
+            waiting->encode = std::move(encode);
         } else {
-            m_waiting.append({key, std::move(encode)});
+            m_waiting.append({key, write, std::move(encode)});
         }
     }
     m_queueChanged.notify_one();
-}
-
-std::optional<QString> DefaultsWriter::writeNow(const QString& key, const QByteArray& bytes) {
-    const std::lock_guard writeLock(m_writeMutex);
-    std::optional<QString> failure = m_defaults.write(key, bytes);
-    if (!failure) {
-        const std::lock_guard queueLock(m_queueMutex);
-        m_waiting.removeIf([&](const auto& entry) { return entry.first == key; });
-    }
-    m_idle.notify_all();
-    return failure;
+    return write;
 }
 
 void DefaultsWriter::waitForWrites() {
@@ -44,7 +37,7 @@ void DefaultsWriter::waitForWrites() {
     m_idle.wait(queueLock, [this] { return m_waiting.isEmpty() && !m_writing; });
 }
 
-bool DefaultsWriter::takeNext(std::pair<QString, Encoder>& next) {
+bool DefaultsWriter::takeNext(Waiting& next) {
     const std::lock_guard queueLock(m_queueMutex);
     if (m_waiting.isEmpty()) return false;
     next = m_waiting.takeFirst();
@@ -59,12 +52,11 @@ void DefaultsWriter::run() {
             m_queueChanged.wait(queueLock, [this] { return m_stopping || !m_waiting.isEmpty(); });
             if (m_stopping && m_waiting.isEmpty()) return;
         }
-        const std::lock_guard writeLock(m_writeMutex);
-        std::pair<QString, Encoder> next;
+        Waiting next;
         if (!takeNext(next)) continue;
         // A failed write leaves the stored value as it was; the next write of the key tries again.
-        const std::optional<QString> failure = m_defaults.write(next.first, next.second());
-        if (m_report) m_report(next.first, failure);
+        const std::optional<QString> failure = m_defaults.write(next.key, next.encode());
+        if (m_report) m_report(next.key, next.write, failure);
         {
             const std::lock_guard queueLock(m_queueMutex);
             m_writing = false;

@@ -15,12 +15,14 @@
 // Writes values of a DefaultsStore on a thread of its own, so that encoding and writing a large value
 // does not hold up the thread that changed it. Writes happen one at a time in the order asked; a value
 // still waiting for its turn is replaced by a newer one of the same key. Called from one thread.
+// Writes are numbered in the order asked, so a caller can tell which of its changes a report covers.
 class DefaultsWriter {
 public:
     using Encoder = std::function<QByteArray()>;
-    // Called on the writing thread after each write of writeLater's: the key, and the reason when the
-    // value could not be written.
-    using WriteReport = std::function<void(const QString& key, const std::optional<QString>& failure)>;
+    // Called on the writing thread after each write: the key, the write's number (a value that replaced
+    // a waiting one carries its own, higher, number) and the reason when it could not be written.
+    using WriteReport =
+        std::function<void(const QString& key, quint64 write, const std::optional<QString>& failure)>;
 
     explicit DefaultsWriter(DefaultsStore defaults, WriteReport report = {});
     // Writes what is still waiting before it returns.
@@ -30,31 +32,30 @@ public:
 
     const DefaultsStore& defaults() const { return m_defaults; }
 
-    // Encodes and writes the value on the writing thread. encode must not touch anything the calling
-    // thread changes meanwhile: it gets its own copy of the data.
-    void writeLater(const QString& key, Encoder encode);
-
-    // Writes the value before returning, after the write in progress; once it is written, a value of
-    // the key still waiting is dropped, since this one is newer. The reason when it could not be
-    // written; a waiting value then stays, so what the caller kept unchanged is still written.
-    [[nodiscard]] std::optional<QString> writeNow(const QString& key, const QByteArray& bytes);
+    // Encodes and writes the value on the writing thread; the write's number. encode must not touch
+    // anything the calling thread changes meanwhile: it gets its own copy of the data.
+    quint64 writeLater(const QString& key, Encoder encode);
 
     // Blocks until nothing waits and no write is under way.
     void waitForWrites();
 
 private:
     void run();
-    // Takes the next waiting value; the write lock must be held so no writeNow overtakes it.
-    bool takeNext(std::pair<QString, Encoder>& next);
+    // Takes the next waiting value.
+    struct Waiting {
+        QString key;
+        quint64 write = 0;
+        Encoder encode;
+    };
+    bool takeNext(Waiting& next);
 
     DefaultsStore m_defaults;
     WriteReport m_report;
-    // Held for the length of every write, so writes never overlap and keep their order.
-    std::mutex m_writeMutex;
-    std::mutex m_queueMutex;  // taken after m_writeMutex, never before
+    std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
     std::condition_variable m_idle;
-    QList<std::pair<QString, Encoder>> m_waiting;
+    QList<Waiting> m_waiting;
+    quint64 m_lastWrite = 0;
     bool m_writing = false;  // a value taken from m_waiting is being written
     bool m_stopping = false;
     std::thread m_thread;

@@ -46,6 +46,12 @@ ArchiveEntryOutline::ArchiveEntryOutline(const QList<ArchivePreviewEntry>& entri
     indexPaths();
 }
 
+ArchiveEntryOutline ArchiveEntryOutline::opened(const QList<ArchivePreviewEntry>& entries) {
+    ArchiveEntryOutline outline(entries);
+    outline.directRows({});
+    return outline;
+}
+
 bool ArchiveEntryOutline::isFolder(const ArchivePreviewEntry& entry) { return entry.path.endsWith(u'/'); }
 
 QString ArchiveEntryOutline::normalizedFolderPath(const QString& path) {

@@ -23,6 +23,11 @@ public:
 
     ArchiveEntryOutline() = default;
     explicit ArchiveEntryOutline(const QList<ArchivePreviewEntry>& entries);
+    // Built and its top folder sorted, for a worker thread: a listing of a million entries takes a
+    // second to index, which the window must not wait for.
+    static ArchiveEntryOutline opened(const QList<ArchivePreviewEntry>& entries);
+
+    const QList<ArchivePreviewEntry>& entries() const { return m_entries; }
 
     // A row is a folder when its path ends with "/".
     static bool isFolder(const ArchivePreviewEntry& entry);

@@ -20,7 +20,7 @@ namespace {
 // listed.
 struct CandidateListing {
     QString password;
-    QList<ArchivePreviewEntry> entries;
+    ArchiveEntryOutline outline;
     std::optional<ArchiveIdentity> identity;
 };
 using OpenedListing = std::optional<CandidateListing>;
@@ -29,7 +29,7 @@ using OpenedListing = std::optional<CandidateListing>;
 // entry.
 struct TestedListing {
     std::optional<ArchiveIdentity> identity;
-    QList<ArchivePreviewEntry> entries;
+    ArchiveEntryOutline outline;
     ArchivePasswordProbe::EntryTest passwordTest = ArchivePasswordProbe::EntryTest::unproven;
 };
 
@@ -176,7 +176,7 @@ void ArchivePreviewWindowModel::shutDown() {
 
 void ArchivePreviewWindowModel::start(const std::optional<QList<ArchivePreviewEntry>>& preloadedEntries) {
     if (preloadedEntries && !preloadedEntries->isEmpty()) {
-        setEntries(*preloadedEntries);
+        setEntries(ArchiveEntryOutline(*preloadedEntries));
         m_listedIdentity = ArchiveIdentity::of(m_archiveURLs.value(0));
         setStatusMessage(QStringLiteral(u"已读取 %1 个项目。").arg(m_entries.size()));
         m_didStartInitialLoad = true;
@@ -197,9 +197,9 @@ QString ArchivePreviewWindowModel::filterTitle(FilterOption option) {
     return {};
 }
 
-void ArchivePreviewWindowModel::setEntries(const QList<ArchivePreviewEntry>& value) {
-    m_outline = ArchiveEntryOutline(value);
-    m_entries = value;
+void ArchivePreviewWindowModel::setEntries(ArchiveEntryOutline outline) {
+    m_outline = std::move(outline);
+    m_entries = m_outline.entries();
     Q_EMIT entriesChanged();
     Q_EMIT changed();
 }
@@ -285,7 +285,7 @@ void ArchivePreviewWindowModel::load(bool force) {
             row.kindDescription = QStringLiteral(u"压缩包");
             rows << row;
         }
-        showListing(rows);
+        showListing(ArchiveEntryOutline(rows));
         setIsLoading(false);
         return;
     }
@@ -301,7 +301,7 @@ void ArchivePreviewWindowModel::load(bool force) {
             // Taken first: a file put under the name while it is read is not the one listed.
             TestedListing listed;
             listed.identity = ArchiveIdentity::of(archive);
-            listed.entries = services.previewEntries(archive, password, token);
+            listed.outline = ArchiveEntryOutline::opened(services.previewEntries(archive, password, token));
             if (password) listed.passwordTest = services.testFirstEncryptedEntry(archive, *password, token);
             return listed;
         },
@@ -309,15 +309,15 @@ void ArchivePreviewWindowModel::load(bool force) {
             m_listingQueued = false;
             if (outcome.succeeded()) {
                 m_listedIdentity = outcome.value().identity;
-                listingSucceeded(outcome.value().entries, outcome.value().passwordTest);
+                listingSucceeded(std::move(outcome.value().outline), outcome.value().passwordTest);
             } else {
                 listingFailed(outcome.error());
             }
         });
 }
 
-void ArchivePreviewWindowModel::showListing(const QList<ArchivePreviewEntry>& entries) {
-    setEntries(entries);
+void ArchivePreviewWindowModel::showListing(ArchiveEntryOutline outline) {
+    setEntries(std::move(outline));
     setSelectedEntryID(std::nullopt);
     setCurrentFolderPath({});
     setExpandedFolderPaths({});
@@ -325,9 +325,9 @@ void ArchivePreviewWindowModel::showListing(const QList<ArchivePreviewEntry>& en
         QStringLiteral(u"已读取 %1 个项目。").arg(m_entries.size()), std::exchange(m_listingNotice, {})));
 }
 
-void ArchivePreviewWindowModel::listingSucceeded(const QList<ArchivePreviewEntry>& entries,
+void ArchivePreviewWindowModel::listingSucceeded(ArchiveEntryOutline outline,
                                                  ArchivePasswordProbe::EntryTest passwordTest) {
-    showListing(entries);
+    showListing(std::move(outline));
     if (passwordTest == ArchivePasswordProbe::EntryTest::decrypts)
         addToStatus(rememberPasswordIfNeeded(m_archiveURLs.first()));
     if (passwordTest == ArchivePasswordProbe::EntryTest::wrong) rejectWrongPassword();
@@ -342,7 +342,7 @@ void ArchivePreviewWindowModel::rejectWrongPassword() {
 }
 
 void ArchivePreviewWindowModel::listingFailed(const std::exception_ptr& error) {
-    setEntries({});
+    setEntries(ArchiveEntryOutline());
     setSelectedEntryID(std::nullopt);
     setCurrentFolderPath({});
     setExpandedFolderPaths({});
@@ -376,6 +376,14 @@ void ArchivePreviewWindowModel::requestPassword(const QString& message, const Pe
     const bool retry = std::exchange(m_promptPasswordPending, false);
     setPasswordPrompt(
         PasswordPrompt{QUuid::createUuid(), retry ? QStringLiteral(u"密码错误，请重新输入。") : message});
+}
+
+// The book first, as for a listing: a RAR whose names show lists without a password, and only the
+// entry it opens asks for one.
+void ArchivePreviewWindowModel::askForPassword(const QString& message, const PendingPasswordAction& action) {
+    attemptPasswordBookAutofillIfNeeded(action, [this, message, action](bool worked) {
+        if (!worked) requestPassword(message, action);
+    });
 }
 
 void ArchivePreviewWindowModel::submitPromptPassword(const QString& text) {
@@ -485,26 +493,27 @@ void ArchivePreviewWindowModel::tryPasswordBookCandidates(const QStringList& can
             const std::optional<QString> found = services.firstOpeningPassword(archive, candidates, token);
             if (!found) return std::nullopt;
             const std::optional<ArchiveIdentity> identity = ArchiveIdentity::of(archive);
-            return CandidateListing{*found, services.previewEntries(archive, *found, token), identity};
+            return CandidateListing{
+                *found, ArchiveEntryOutline::opened(services.previewEntries(archive, *found, token)), identity};
         },
         [this, action, done](Outcome<OpenedListing>& outcome) {
             if (!outcome.succeeded() || !outcome.value()) {
                 done(false);
                 return;
             }
-            const CandidateListing& opened = *outcome.value();
+            CandidateListing& opened = *outcome.value();
             if (std::holds_alternative<LoadAction>(action)) m_listedIdentity = opened.identity;
-            passwordBookCandidateWorked(opened.password, opened.entries, action);
+            passwordBookCandidateWorked(opened.password, std::move(opened.outline), action);
             done(true);
         });
 }
 
 void ArchivePreviewWindowModel::passwordBookCandidateWorked(const QString& candidate,
-                                                            const QList<ArchivePreviewEntry>& listing,
+                                                            ArchiveEntryOutline listing,
                                                             const PendingPasswordAction& action) {
     setPassword(candidate);
     if (std::holds_alternative<LoadAction>(action)) {
-        setEntries(listing);
+        setEntries(std::move(listing));
         setSelectedEntryID(std::nullopt);
         setCurrentFolderPath({});
         setExpandedFolderPaths({});

@@ -172,7 +172,7 @@ private:
                               std::shared_ptr<ArchiveBrowserPlatform> platform, QThreadPool* workerPool);
     void start(const std::optional<QList<ArchivePreviewEntry>>& preloadedEntries);
 
-    void setEntries(const QList<ArchivePreviewEntry>& value);
+    void setEntries(ArchiveEntryOutline outline);
     void setCurrentFolderPath(const QString& value);
     void setExpandedFolderPaths(const QSet<QString>& value);
     void setPasswordPrompt(const std::optional<PasswordPrompt>& value);
@@ -223,11 +223,11 @@ private:
 
     // Loading and passwords.
     void load(bool force);
-    void listingSucceeded(const QList<ArchivePreviewEntry>& entries,
-                          ArchivePasswordProbe::EntryTest passwordTest);
+    void askForPassword(const QString& message, const PendingPasswordAction& action);
+    void listingSucceeded(ArchiveEntryOutline outline, ArchivePasswordProbe::EntryTest passwordTest);
     void rejectWrongPassword();
     void listingFailed(const std::exception_ptr& error);
-    void showListing(const QList<ArchivePreviewEntry>& entries);
+    void showListing(ArchiveEntryOutline outline);
     std::optional<QString> effectivePassword() const;
     static bool isPasswordError(const std::exception_ptr& error);
     void requestPassword(const QString& message, const PendingPasswordAction& action);
@@ -236,7 +236,7 @@ private:
                                              std::function<void(bool)> done);
     void tryPasswordBookCandidates(const QStringList& candidates, const PendingPasswordAction& action,
                                    std::function<void(bool)> done);
-    void passwordBookCandidateWorked(const QString& candidate, const QList<ArchivePreviewEntry>& listing,
+    void passwordBookCandidateWorked(const QString& candidate, ArchiveEntryOutline listing,
                                      const PendingPasswordAction& action);
     bool isCandidateWorthTrying(const PendingPasswordAction& action) const;
     // Empty, or what the status line adds when the password could not be saved.

@@ -184,15 +184,14 @@ void ArchivePreviewWindowModel::batchExtractionFailed(const OperationOutputs& re
         std::find_if(result.failures.begin(), result.failures.end(),
                      [](const ArchiveFailure& failure) { return isPasswordError(failure.error); });
     if (locked != result.failures.end())
-        requestPassword(OperationFailure::archiveText(ArchiveActivityKind::extract, *locked),
-                        ExtractAllAction{});
+        askForPassword(OperationFailure::archiveText(ArchiveActivityKind::extract, *locked), ExtractAllAction{});
     finishExtraction(result.outputs, true);
 }
 
 void ArchivePreviewWindowModel::extractionFailed(const std::exception_ptr& error,
                                                  const PendingPasswordAction& action) {
     setStatusMessage(OperationFailure::text(ArchiveActivityKind::extract, error));
-    if (isPasswordError(error)) requestPassword(m_statusMessage, action);
+    if (isPasswordError(error)) askForPassword(m_statusMessage, action);
     setIsLoading(false);
 }
 

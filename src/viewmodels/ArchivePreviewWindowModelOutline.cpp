@@ -183,6 +183,6 @@ void ArchivePreviewWindowModel::previewFinished(quint64 generation, const Archiv
     }
     setPreviewFileURL(std::nullopt);
     setPreviewMessage(OperationFailure::text(QStringLiteral(u"预览失败"), outcome.error()));
-    if (isPasswordError(outcome.error())) requestPassword(m_previewMessage, PreviewAction{entry.path});
+    if (isPasswordError(outcome.error())) askForPassword(m_previewMessage, PreviewAction{entry.path});
     setIsPreviewLoading(false);
 }

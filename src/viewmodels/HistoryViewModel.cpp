@@ -3,7 +3,6 @@
 #include "core/state/WorkbenchStore.h"
 #include "viewmodels/HistoryFilterProxy.h"
 #include "viewmodels/HistoryTableModel.h"
-#include "viewmodels/OperationFailure.h"
 #include "viewmodels/Publish.h"
 #include "viewmodels/WorkbenchContext.h"
 
@@ -33,10 +32,7 @@ QAbstractItemModel* HistoryViewModel::shownRecords() const { return m_shown; }
 
 int HistoryViewModel::shownCount() const { return m_shown->rowCount(); }
 
-void HistoryViewModel::clearHistory() {
-    if (const std::optional<QString> failure = m_context.workbenchStore().clearHistory())
-        m_context.setAlertMessage(OperationFailure::saveFailed(*failure));
-}
+void HistoryViewModel::clearHistory() { m_context.workbenchStore().clearHistory(); }
 
 void HistoryViewModel::syncRecords() {
     m_records->setRecords(m_context.workbenchStore().history());

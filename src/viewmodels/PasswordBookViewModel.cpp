@@ -132,10 +132,20 @@ void PasswordBookViewModel::removeSelectedPasswordBookEntry() {
     m_context.setStatusMessage(QStringLiteral(u"已删除选中的密码。"));
 }
 
+// On a worker thread: a list of tens of thousands of lines takes a while to read and merge.
 void PasswordBookViewModel::importPasswordBook(ArchivePasswordBookKind kind, const QString& path) {
+    ArchivePasswordBookStore& store = m_context.passwordBookStore();
+    m_context.background().run([&store, path, kind] { return store.importPasswords(path, kind); },
+                               [this, kind](Outcome<ArchivePasswordBookStore::Import>& outcome) {
+                                   importFinished(kind, outcome);
+                               });
+}
+
+void PasswordBookViewModel::importFinished(ArchivePasswordBookKind kind,
+                                           Outcome<ArchivePasswordBookStore::Import>& outcome) {
     ArchivePasswordBookStore::Import imported;
     try {
-        imported = m_context.passwordBookStore().importPasswords(path, kind);
+        imported = outcome.value();
     } catch (const VelmoraError& error) {
         showFailure(QStringLiteral(u"导入失败：") + error.message());
         return;

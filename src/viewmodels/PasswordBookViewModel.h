@@ -3,6 +3,8 @@
 #include "core/state/AppSettings.h"
 #include "core/state/ArchivePasswordBookEntry.h"
 #include "core/state/ArchivePasswordBookKind.h"
+#include "core/state/ArchivePasswordBookStore.h"
+#include "viewmodels/BackgroundRunner.h"
 #include "viewmodels/PasswordBookTableModel.h"
 
 #include <QList>
@@ -79,6 +81,7 @@ Q_SIGNALS:
     void revealPasswordBookPasswordsChanged();
 
 private:
+    void importFinished(ArchivePasswordBookKind kind, Outcome<ArchivePasswordBookStore::Import>& outcome);
     void showFailure(const QString& text);
     void showSaveFailure(const QString& reason);
     void setSwitch(bool AppSettings::*field, bool on, const QString& onText, const QString& offText);

@@ -1,7 +1,6 @@
 #include "viewmodels/TasksViewModel.h"
 
 #include "core/state/WorkbenchStore.h"
-#include "viewmodels/OperationFailure.h"
 #include "viewmodels/Publish.h"
 #include "viewmodels/TaskFilterProxy.h"
 #include "viewmodels/TaskListModel.h"
@@ -42,18 +41,10 @@ void TasksViewModel::pauseTask(const QUuid& id) { m_context.workbenchStore().pau
 
 void TasksViewModel::cancelTask(const QUuid& id) { m_context.workbenchStore().cancelTask(id); }
 
-void TasksViewModel::removeTask(const QUuid& id) {
-    showSaveFailure(m_context.workbenchStore().deleteTask(id));
-}
+void TasksViewModel::removeTask(const QUuid& id) { m_context.workbenchStore().deleteTask(id); }
 
-void TasksViewModel::clearCompletedTasks() {
-    showSaveFailure(m_context.workbenchStore().clearCompletedTasks());
-}
+void TasksViewModel::clearCompletedTasks() { m_context.workbenchStore().clearCompletedTasks(); }
 
 void TasksViewModel::pauseAllRunningTasks() { m_context.workbenchStore().pauseAllRunningTasks(); }
 
 void TasksViewModel::syncRows() { m_rows->setTasks(tasks()); }
-
-void TasksViewModel::showSaveFailure(const std::optional<QString>& failure) {
-    if (failure) m_context.setAlertMessage(OperationFailure::saveFailed(*failure));
-}

@@ -46,7 +46,6 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
-    void showSaveFailure(const std::optional<QString>& failure);
     void syncRows();
 
     WorkbenchContext& m_context;

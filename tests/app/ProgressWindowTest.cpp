@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,21 @@ TEST(ProgressWindowTest, TwelveRunsAtOnceLieSideBySideOnTheScreen) {
             taken << placed;
         }
     }
+
+    // Real windows see each other, and one that is gone leaves its place to the next.
+    std::vector<std::unique_ptr<ExternalOperationProgressWindowController>> open;
+    for (int run = 0; run < 3; ++run) {
+        open.push_back(std::make_unique<ExternalOperationProgressWindowController>());
+        open.back()->show(QStringLiteral(u"正在解压文件"), QStringLiteral(u"正在解压 1 个压缩包..."));
+        for (size_t other = 0; other + 1 < open.size(); ++other)
+            EXPECT_FALSE(open[other]->window()->geometry().intersects(open.back()->window()->geometry())) << run;
+    }
+    const QRect first = open.front()->window()->geometry();
+    open.erase(open.begin());
+    ExternalOperationProgressWindowController next;
+    next.show(QStringLiteral(u"正在压缩文件"), QStringLiteral(u"正在压缩 1 个项目..."));
+    // Within a window frame's margins of it.
+    EXPECT_LE((next.window()->geometry().center() - first.center()).manhattanLength(), 10);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A write waiting behind a slow one is replaced by a newer value of its key, and a direct write
-// drops it: the stored value is always the newest one asked for, whatever the threads' timing.
+// A write waiting behind a slow one is replaced by a newer value of its key: the stored value is
+// always the newest one asked for, whatever the threads' timing.
 TEST(DefaultsWriter, TheNewestValueWins) {
     TempTree tree;
     const DefaultsStore defaults(tree.path(QStringLiteral("defaults")));
@@ -32,16 +32,16 @@ TEST(DefaultsWriter, TheNewestValueWins) {
             release = true;
         }
         released.notify_all();
-        EXPECT_EQ(writer.writeNow(key, "direct"), std::nullopt);
-        EXPECT_EQ(defaults.data(key), QByteArray("direct"));
+        writer.waitForWrites();
+        EXPECT_EQ(defaults.data(key), QByteArray("second"));
         writer.writeLater(key, [] { return QByteArray("later"); });
     }
     EXPECT_EQ(defaults.data(key), QByteArray("later"));
     EXPECT_EQ(defaults.data(QStringLiteral("other")), QByteArray("other"));
 }
 
-// Each background write is reported from the writing thread, a failure with its reason; a direct write
-// returns its own.
+// Each write is reported from the writing thread with its number, a failure with its reason; a value
+// that replaced a waiting one reports the newer number.
 TEST(DefaultsWriter, WritesAreReported) {
     TempTree tree;
     const DefaultsStore defaults(tree.path(QStringLiteral("defaults")));
@@ -50,16 +50,16 @@ TEST(DefaultsWriter, WritesAreReported) {
     std::mutex mutex;
     QStringList reports;
     {
-        DefaultsWriter writer(defaults, [&](const QString& key, const std::optional<QString>& failure) {
+        DefaultsWriter writer(defaults, [&](const QString& key, quint64 write, const std::optional<QString>& failure) {
             const std::lock_guard lock(mutex);
-            reports << key + (failure ? QStringLiteral(" failed") : QStringLiteral(" written"));
+            reports << QStringLiteral("%1 %2 %3").arg(key).arg(write).arg(failure ? "failed" : "written");
         });
-        writer.writeLater(blocked, [] { return QByteArray("later"); });
+        const quint64 first = writer.writeLater(blocked, [] { return QByteArray("later"); });
         writer.waitForWrites();
-        EXPECT_NE(writer.writeNow(blocked, "direct"), std::nullopt);
-        writer.writeLater(QStringLiteral("open"), [] { return QByteArray("open"); });
+        const quint64 second = writer.writeLater(QStringLiteral("open"), [] { return QByteArray("open"); });
+        EXPECT_LT(first, second);
     }
-    EXPECT_EQ(reports, (QStringList{"blocked failed", "open written"}));
+    EXPECT_EQ(reports, (QStringList{"blocked 1 failed", "open 2 written"}));
     EXPECT_EQ(defaults.data(QStringLiteral("open")), QByteArray("open"));
 }
 

@@ -268,18 +268,32 @@ TEST_F(BrowserFixture, ReloadEndsAPreviewBeingPrepared) {
     EXPECT_TRUE(waitFor([&] { return services.isCancelled(0); }));
 }
 
-TEST_F(BrowserFixture, APreviewNeedingAPasswordRepeatsAfterThePrompt) {
+// Names that list without a password (a RAR's, commonly): the entry's password is sought in the book
+// first, as a listing's is, and asked for only when the book's did not open it.
+TEST_F(BrowserFixture, APreviewNeedingAPasswordTriesTheBookThenRepeatsAfterThePrompt) {
+    passwordBook.addManualPassword(QStringLiteral("stored"), QStringLiteral("one"),
+                                   ArchivePasswordBookKind::extraction);
     ArchivePreviewWindowModel& browser = openListed({row("a.txt")});
     browser.setSelectedEntryID(QStringLiteral("a.txt"));
     browser.updatePreviewForSelection();
     ASSERT_TRUE(waitForCall(1));
     services.fail(0, wrongPassword());
+    ASSERT_TRUE(waitForCall(2));
+    EXPECT_EQ(services.call(1).operation, QStringLiteral("probe"));
+    EXPECT_FALSE(browser.passwordPrompt());
+    services.answer(1, Answer{{}, {QStringLiteral("stored")}, {}});
+    ASSERT_TRUE(waitForCall(3));
+    services.answer(2, Answer{{row("a.txt")}, {}, {}});  // the listing with the book's password
+    ASSERT_TRUE(waitForCall(4));
+    EXPECT_EQ(services.call(3).operation, QStringLiteral("preview"));
+    EXPECT_EQ(services.call(3).password, QStringLiteral("stored"));
+    services.fail(3, wrongPassword());
     ASSERT_TRUE(waitFor([&] { return browser.passwordPrompt().has_value(); }));
     EXPECT_EQ(browser.previewMessage(), ArchiveError::wrongPassword().message());
     browser.submitPromptPassword(QStringLiteral("pw"));
-    ASSERT_TRUE(waitForCall(2));
-    EXPECT_EQ(services.call(1).operation, QStringLiteral("preview"));
-    EXPECT_EQ(services.call(1).password, QStringLiteral("pw"));
+    ASSERT_TRUE(waitForCall(5));
+    EXPECT_EQ(services.call(4).operation, QStringLiteral("preview"));
+    EXPECT_EQ(services.call(4).password, QStringLiteral("pw"));
 }
 
 // Previews, extractions and edits decide and word their failures as the listing does.

@@ -89,6 +89,7 @@ TEST_F(StatusKindTest, AStatusEndsWhenWhatItSpeaksOfChanges) {
          [this] {
              models().passwordBook().importPasswordBook(ArchivePasswordBookKind::extraction,
                                                         files.path("none"));
+             settle();
          }},
     };
     for (const auto& [name, setStatus, change] : cases) {

@@ -24,6 +24,10 @@ QByteArray encodeBook(const QList<Entry>& entries, DateForm dates, QJsonDocument
         entries, [dates](const Entry& entry) { return entry.toJson(dates); }, format);
 }
 
+std::pair<QString, QString> canonicalPair(const QString& scopeKey, const QString& password) {
+    return {UnicodeText::canonicalKey(scopeKey), UnicodeText::canonicalKey(password)};
+}
+
 QList<Entry> sorted(QList<Entry> entries) {
     std::stable_sort(entries.begin(), entries.end(), &Entry::displayOrder);
     return entries;
@@ -55,11 +59,13 @@ ArchivePasswordBookStore::Addition ArchivePasswordBookStore::addManualPassword(c
                                                                                ArchivePasswordBookKind kind) {
     const QString trimmed = password.trimmed();
     if (trimmed.isEmpty()) return {};
+    const std::lock_guard changing(m_changing);
     const Book read = decodeEntries();
     QList<Entry> entries = read.entries;
+    EntryIndex entryIndex = indexed(entries);
     const QString normalizedLabel = normalizedManualLabel(label, entries.size() + 1);
-    const qsizetype index =
-        refreshOrAppend(entries, manualScopeKey(normalizedLabel, kind), trimmed, normalizedLabel, false);
+    const qsizetype index = refreshOrAppend(entries, entryIndex, manualScopeKey(normalizedLabel, kind), trimmed,
+                                            normalizedLabel, false);
     if (std::optional<QString> failure = write(entries, read)) return {.entry = {}, .failure = failure};
     return {.entry = entries[index], .failure = {}};
 }
@@ -68,6 +74,7 @@ std::optional<QString> ArchivePasswordBookStore::update(const QUuid& entryID, co
                                                         const QString& password) {
     const QString trimmed = password.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
+    const std::lock_guard changing(m_changing);
     const Book read = decodeEntries();
     QList<Entry> entries = read.entries;
     const auto found =
@@ -84,13 +91,17 @@ std::optional<QString> ArchivePasswordBookStore::update(const QUuid& entryID, co
 }
 
 std::optional<QString> ArchivePasswordBookStore::removeEntry(const QUuid& id) {
+    const std::lock_guard changing(m_changing);
     const Book read = decodeEntries();
     QList<Entry> entries = read.entries;
     entries.removeIf([&](const Entry& entry) { return entry.id == id; });
     return write(entries, read);
 }
 
-std::optional<QString> ArchivePasswordBookStore::removeAll() { return m_defaults.remove(kBookKey); }
+std::optional<QString> ArchivePasswordBookStore::removeAll() {
+    const std::lock_guard changing(m_changing);
+    return m_defaults.remove(kBookKey);
+}
 
 ArchivePasswordBookStore::Import ArchivePasswordBookStore::importPasswords(const QString& fileURL,
                                                                            ArchivePasswordBookKind kind) {
@@ -104,14 +115,16 @@ ArchivePasswordBookStore::Import ArchivePasswordBookStore::importPasswords(const
     }
     const QList<std::pair<QString, QString>> pairs = PasswordImportFile::pairs(bytes);
 
+    const std::lock_guard changing(m_changing);
     const Book read = decodeEntries();
     QList<Entry> entries = read.entries;
+    EntryIndex entryIndex = indexed(entries);
     int count = 0;
     for (const auto& [label, password] : pairs) {
         const QString trimmed = password.trimmed();
         if (trimmed.isEmpty()) continue;
         const QString normalizedLabel = normalizedManualLabel(label, entries.size() + 1);
-        refreshOrAppend(entries, manualScopeKey(normalizedLabel, kind), trimmed, normalizedLabel, false);
+        refreshOrAppend(entries, entryIndex, manualScopeKey(normalizedLabel, kind), trimmed, normalizedLabel, false);
         ++count;
     }
     if (std::optional<QString> failure = write(entries, read)) return {.count = 0, .failure = failure};
@@ -127,15 +140,17 @@ ArchivePasswordBookStore::Addition ArchivePasswordBookStore::remember(const QStr
                                                                       const std::optional<QString>& label) {
     const QString trimmed = password.trimmed();
     if (trimmed.isEmpty()) return {};
+    const std::lock_guard changing(m_changing);
     const Book read = decodeEntries();
     QList<Entry> entries = read.entries;
+    EntryIndex entryIndex = indexed(entries);
     const QString fileName = FileNameHelper::lastPathComponent(fileURL);
     QString entryLabel = label ? label->trimmed() : QString();
     if (entryLabel.isEmpty()) {
         const auto match = SplitArchiveDetector::detect(fileName);
         entryLabel = match ? match->displayName : fileName;
     }
-    const qsizetype index = refreshOrAppend(entries, scopeKey(fileURL), trimmed, entryLabel, true);
+    const qsizetype index = refreshOrAppend(entries, entryIndex, scopeKey(fileURL), trimmed, entryLabel, true);
     if (std::optional<QString> failure = write(entries, read)) return {.entry = {}, .failure = failure};
     return {.entry = entries[index], .failure = {}};
 }
@@ -187,19 +202,30 @@ std::optional<QString> ArchivePasswordBookStore::write(const QList<Entry>& entri
     return m_defaults.write(kBookKey, bytes);
 }
 
-qsizetype ArchivePasswordBookStore::refreshOrAppend(QList<Entry>& entries, const QString& scopeKey,
-                                                    const QString& password, const QString& label,
-                                                    bool countsAsUse) const {
-    const QDateTime now = m_clock();
+// The first entry of each scope and password, by canonical form.
+ArchivePasswordBookStore::EntryIndex ArchivePasswordBookStore::indexed(const QList<Entry>& entries) {
+    EntryIndex index;
+    index.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        Entry& entry = entries[i];
-        if (!canonicallyEqual(entry.scopeKey, scopeKey) || !canonicallyEqual(entry.password, password))
-            continue;
+        const std::pair<QString, QString> key = canonicalPair(entries[i].scopeKey, entries[i].password);
+        if (!index.contains(key)) index.insert(key, i);
+    }
+    return index;
+}
+
+qsizetype ArchivePasswordBookStore::refreshOrAppend(QList<Entry>& entries, EntryIndex& index,
+                                                    const QString& scopeKey, const QString& password,
+                                                    const QString& label, bool countsAsUse) const {
+    const QDateTime now = m_clock();
+    const std::pair<QString, QString> key = canonicalPair(scopeKey, password);
+    if (const auto found = index.constFind(key); found != index.cend()) {
+        Entry& entry = entries[*found];
         entry.label = label;
         entry.lastUsedAt = now;
         if (countsAsUse) entry.useCount += 1;
-        return i;
+        return *found;
     }
+    index.insert(key, entries.size());
     entries.append({
         .id = QUuid::createUuid(),
         .label = label,
@@ -216,8 +242,7 @@ QList<Entry> ArchivePasswordBookStore::deduplicated(const QList<Entry>& entries)
     QList<Entry> kept;
     QSet<std::pair<QString, QString>> seen;
     for (const Entry& entry : entries) {
-        const std::pair<QString, QString> key{UnicodeText::canonicalKey(entry.scopeKey),
-                                              UnicodeText::canonicalKey(entry.password)};
+        const std::pair<QString, QString> key = canonicalPair(entry.scopeKey, entry.password);
         if (seen.contains(key)) continue;
         seen.insert(key);
         kept << entry;

@@ -4,16 +4,19 @@
 #include "core/state/Clock.h"
 #include "platform/DefaultsStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 // The password book: both books in one stored JSON array, in the order entries were added. Every
 // operation reads the list afresh, changes it and writes it back whole; nothing is cached, so several
 // stores over one defaults folder see each other's writes. Entries are read one by one: an entry that
 // does not decode is left out, and the stored file is then kept aside (DefaultsStore::keepAside) before
 // anything can be written over it. A change that cannot be saved leaves the stored book as it was and
-// says why. GUI thread only.
+// says why. Changes take turns, so an import may run on a worker thread; the rest is for the GUI thread.
 class ArchivePasswordBookStore {
 public:
     // What reading the stored book found besides its entries.
@@ -86,8 +89,10 @@ private:
     Book decodeEntries() const;
     // The reason when the book could not be written.
     std::optional<QString> write(const QList<ArchivePasswordBookEntry>& entries, const Book& read);
-    // The index of the refreshed or appended entry.
-    qsizetype refreshOrAppend(QList<ArchivePasswordBookEntry>& entries, const QString& scopeKey,
+    using EntryIndex = QHash<std::pair<QString, QString>, qsizetype>;
+    static EntryIndex indexed(const QList<ArchivePasswordBookEntry>& entries);
+    // The index of the refreshed or appended entry; `index` follows an append.
+    qsizetype refreshOrAppend(QList<ArchivePasswordBookEntry>& entries, EntryIndex& index, const QString& scopeKey,
                               const QString& password, const QString& label, bool countsAsUse) const;
 
     static QList<ArchivePasswordBookEntry> deduplicated(const QList<ArchivePasswordBookEntry>& entries);
@@ -97,4 +102,7 @@ private:
 
     DefaultsStore m_defaults;
     Clock m_clock;
+    // Held by every change, each a read and a write of the whole book: an import runs on a worker
+    // thread, and a password remembered meanwhile must not be written over.
+    std::mutex m_changing;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,8 +63,9 @@ QList<Record> firstRecords(const QList<Record>& records, qsizetype limit) {
 WorkbenchStore::WorkbenchStore(DefaultsStore defaults, Clock clock, QObject* parent)
     : QObject(parent),
       m_defaults(std::move(defaults)),
-      m_writer(m_defaults, [this](const QString& key,
-                                  const std::optional<QString>& failure) { reportWrite(key, failure); }),
+      m_writer(m_defaults, [this](const QString& key, quint64 write, const std::optional<QString>& failure) {
+          reportWrite(key, write, failure);
+      }),
       m_clock(std::move(clock)) {
     m_progressWrite.setSingleShot(true);
     connect(&m_progressWrite, &QTimer::timeout, this, &WorkbenchStore::writeTasksLater);
@@ -190,38 +192,56 @@ void WorkbenchStore::pauseAllRunningTasks() {
     }
 }
 
-std::optional<QString> WorkbenchStore::deleteTask(const QUuid& id) {
+void WorkbenchStore::deleteTask(const QUuid& id) {
     const qsizetype index = taskIndex(id);
-    if (index < 0) return std::nullopt;
+    if (index < 0) return;
     const ArchiveActivityStatus status = m_tasks[index].status;
-    if (status == ArchiveActivityStatus::running || status == ArchiveActivityStatus::failed)
-        return std::nullopt;
-    QList<ArchiveTask> tasks = m_tasks;
-    tasks.removeIf([&](const ArchiveTask& task) { return task.id == id; });
-    return replaceTasks(std::move(tasks));
+    if (status == ArchiveActivityStatus::running || status == ArchiveActivityStatus::failed) return;
+    removeTasks([&](const ArchiveTask& task) { return task.id == id; });
 }
 
-std::optional<QString> WorkbenchStore::clearCompletedTasks() {
-    QList<ArchiveTask> tasks = m_tasks;
-    tasks.removeIf([](const ArchiveTask& task) { return task.status == ArchiveActivityStatus::completed; });
-    return replaceTasks(std::move(tasks));
+void WorkbenchStore::clearCompletedTasks() {
+    removeTasks([](const ArchiveTask& task) { return task.status == ArchiveActivityStatus::completed; });
 }
 
-std::optional<QString> WorkbenchStore::clearHistory() {
-    const QList<ArchiveHistoryRecord> none;
-    if (std::optional<QString> failure = save(none, kHistoryKey)) return failure;
-    setHistory(none);
-    return std::nullopt;
-}
-
-// Written first and shown only once stored, so a removal the disk refused does not come back at the
-// next start after the page showed it gone.
-std::optional<QString> WorkbenchStore::replaceTasks(QList<ArchiveTask> tasks) {
-    if (std::optional<QString> failure = save(tasks, kTasksKey)) return failure;
+// Undone by putting each record back where it was, among whatever came or went meanwhile.
+void WorkbenchStore::removeTasks(const std::function<bool(const ArchiveTask&)>& removed) {
+    QList<std::pair<qsizetype, ArchiveTask>> taken;
+    QList<ArchiveTask> kept;
+    kept.reserve(m_tasks.size());
+    for (qsizetype index = 0; index < m_tasks.size(); ++index) {
+        if (removed(m_tasks[index])) {
+            taken.append({index, m_tasks[index]});
+        } else {
+            kept.append(m_tasks[index]);
+        }
+    }
+    if (taken.isEmpty()) return;
+    setTasks(std::move(kept));
     m_progressWrite.stop();
     m_sinceWrite.restart();
-    setTasks(std::move(tasks));
-    return std::nullopt;
+    const quint64 write = writeLater(m_tasks, kTasksKey);
+    m_unsavedRemovals.append({kTasksKey, write, [this, taken] {
+                                  QList<ArchiveTask> tasks = m_tasks;
+                                  for (const auto& [index, task] : taken) {
+                                      if (taskIndex(task.id) < 0) tasks.insert(std::min(index, tasks.size()), task);
+                                  }
+                                  setTasks(std::move(tasks));
+                                  writeTasksLater();
+                              }});
+}
+
+void WorkbenchStore::clearHistory() {
+    if (m_history.isEmpty()) return;
+    const QList<ArchiveHistoryRecord> cleared = m_history;
+    setHistory({});
+    const quint64 write = writeLater(m_history, kHistoryKey);
+    // Records added meanwhile are newer than the ones put back.
+    m_unsavedRemovals.append(
+        {kHistoryKey, write, [this, cleared] {
+             setHistory(firstRecords(m_history + cleared, kHistoryLimit));
+             writeHistoryLater();
+         }});
 }
 
 void WorkbenchStore::addNotification(const QString& title, const QString& message) {
@@ -276,23 +296,17 @@ std::optional<QList<Record>> WorkbenchStore::load(const QString& key) {
     return records;
 }
 
-// At once, for the removals the user asks for.
+// The writer encodes its own (implicitly shared) copy of the list; the next change detaches ours. The
+// write's number; when the list cannot be written at all, the highest, so every removal waiting for it
+// is undone.
 template <typename Record>
-std::optional<QString> WorkbenchStore::save(const QList<Record>& records, const QString& key) {
-    if (std::optional<QString> failure = keepUndecodableValue(key)) return failure;
-    std::optional<QString> failure = m_writer.writeNow(key, encoded(records));
-    if (!failure) m_failingKeys.remove(key);
-    return failure;
-}
-
-// The writer encodes its own (implicitly shared) copy of the list; the next change detaches ours.
-template <typename Record>
-void WorkbenchStore::writeLater(const QList<Record>& records, const QString& key) {
+quint64 WorkbenchStore::writeLater(const QList<Record>& records, const QString& key) {
     if (std::optional<QString> failure = keepUndecodableValue(key)) {
-        reportWrite(key, failure);
-        return;
+        constexpr quint64 kEveryWrite = std::numeric_limits<quint64>::max();
+        reportWrite(key, kEveryWrite, failure);
+        return kEveryWrite;
     }
-    m_writer.writeLater(key, [records] { return encoded(records); });
+    return m_writer.writeLater(key, [records] { return encoded(records); });
 }
 
 // With the latest progress, so a progress write still waiting is not needed any more.
@@ -306,19 +320,36 @@ void WorkbenchStore::writeHistoryLater() { writeLater(m_history, kHistoryKey); }
 
 void WorkbenchStore::writeNotificationsLater() { writeLater(m_notifications, kNotificationsKey); }
 
-void WorkbenchStore::reportWrite(const QString& key, const std::optional<QString>& failure) {
+void WorkbenchStore::reportWrite(const QString& key, quint64 write, const std::optional<QString>& failure) {
     QMetaObject::invokeMethod(
-        this, [this, key, failure] { writeReported(key, failure); }, Qt::QueuedConnection);
+        this, [this, key, write, failure] { writeReported(key, write, failure); }, Qt::QueuedConnection);
 }
 
-void WorkbenchStore::writeReported(const QString& key, const std::optional<QString>& failure) {
+// A removal that came back is said each time, since the user just saw it go.
+void WorkbenchStore::writeReported(const QString& key, quint64 write, const std::optional<QString>& failure) {
+    const bool undone = settleRemovals(key, write, failure.has_value());
     if (!failure) {
         m_failingKeys.remove(key);
         return;
     }
-    if (m_failingKeys.contains(key)) return;
+    if (m_failingKeys.contains(key) && !undone) return;
     m_failingKeys.insert(key);
     Q_EMIT saveFailed(*failure);
+}
+
+// The newest removal first, so records come back in the order they were taken.
+bool WorkbenchStore::settleRemovals(const QString& key, quint64 write, bool failed) {
+    bool undone = false;
+    for (qsizetype index = m_unsavedRemovals.size() - 1; index >= 0; --index) {
+        const UnsavedRemoval& removal = m_unsavedRemovals[index];
+        if (removal.key != key || removal.write > write) continue;
+        if (failed) {
+            removal.undo();
+            undone = true;
+        }
+        m_unsavedRemovals.removeAt(index);
+    }
+    return undone;
 }
 
 std::optional<QString> WorkbenchStore::keepUndecodableValue(const QString& key) {

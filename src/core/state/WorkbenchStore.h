@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 // The workbench's tasks, history and notifications, each stored as one JSON array under its own key and
@@ -70,11 +71,12 @@ public:
     void pauseTask(const QUuid& id);
     void cancelTask(const QUuid& id);
     void pauseAllRunningTasks();
-    // Paused, completed and cancelled tasks only. These three change the list only once it is stored; the
-    // reason when it could not be (the list is then as it was).
-    std::optional<QString> deleteTask(const QUuid& id);
-    std::optional<QString> clearCompletedTasks();
-    std::optional<QString> clearHistory();
+    // Paused, completed and cancelled tasks only. These three change the list at once and write it
+    // beside the GUI thread; a removal the disk refuses comes back, with saveFailed, so the page never
+    // shows gone what the next start would bring back.
+    void deleteTask(const QUuid& id);
+    void clearCompletedTasks();
+    void clearHistory();
 
     void addNotification(const QString& title, const QString& message);
     void markAllNotificationsRead();
@@ -95,17 +97,18 @@ private:
     template <typename Record>
     std::optional<QList<Record>> load(const QString& key);
     template <typename Record>
-    std::optional<QString> save(const QList<Record>& records, const QString& key);
-    template <typename Record>
-    void writeLater(const QList<Record>& records, const QString& key);
+    quint64 writeLater(const QList<Record>& records, const QString& key);
     void writeTasksLater();
     void writeHistoryLater();
     void writeNotificationsLater();
     // From any thread: the outcome of a write, taken on the GUI thread.
-    void reportWrite(const QString& key, const std::optional<QString>& failure);
-    void writeReported(const QString& key, const std::optional<QString>& failure);
+    void reportWrite(const QString& key, quint64 write, const std::optional<QString>& failure);
+    void writeReported(const QString& key, quint64 write, const std::optional<QString>& failure);
+    // Forgets the removals the write of `key` numbered `write` stored, or undoes them when it failed;
+    // whether any was undone.
+    bool settleRemovals(const QString& key, quint64 write, bool failed);
     std::optional<QString> keepUndecodableValue(const QString& key);
-    std::optional<QString> replaceTasks(QList<ArchiveTask> tasks);
+    void removeTasks(const std::function<bool(const ArchiveTask&)>& removed);
     void scheduleProgressWrite();
     void normalizeStoredNotifications();
     void clearInterruptedTasks();
@@ -127,5 +130,12 @@ private:
     // Stored values that did not decode, by key: each is kept aside before the first write replaces it.
     QHash<QString, QByteArray> m_undecodable;
     QSet<QString> m_failingKeys;  // lists whose last write failed, reported once
+    // A removal shown but not yet stored: the write that stores it, and how to put the records back.
+    struct UnsavedRemoval {
+        QString key;
+        quint64 write = 0;
+        std::function<void()> undo;
+    };
+    QList<UnsavedRemoval> m_unsavedRemovals;
     std::optional<UnreadTasks> m_unreadTasks;
 };

@@ -77,7 +77,11 @@ PasswordSheet::PasswordSheet(ArchivePreviewWindowModel& model, const QString& me
 void PasswordSheet::fillPasswordBookMenu() {
     PasswordBookMenu::fill(
         *m_bookMenu, m_model.passwordBookMenuEntries(),
-        [this](const ArchivePasswordBookEntry& entry) { m_field->setText(entry.password); });
+        [this](const ArchivePasswordBookEntry& entry) {
+            m_field->setText(entry.password);
+            // Back to the field, whose Return confirms: the menu's button takes no Return.
+            m_field->setFocus();
+        });
 }
 
 void PasswordSheet::confirm() {

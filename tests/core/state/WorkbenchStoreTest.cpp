@@ -335,10 +335,10 @@ TEST_F(WorkbenchStoreTest, DeletingAndClearingSpareRunningAndFailedTasks) {
     store->deleteTask(ids[1]);
     store->deleteTask(ids[4]);
     EXPECT_EQ(names(), (QStringList{"failed", "running"}));
-    EXPECT_EQ(makeStore()->tasks().size(), 2);
-
     store->clearHistory();
     EXPECT_TRUE(store->history().isEmpty());
+    store->waitForWrites();
+    EXPECT_EQ(makeStore()->tasks().size(), 2);
     EXPECT_EQ(stored(kHistory), "[]");
 }
 
@@ -458,7 +458,9 @@ TEST_F(WorkbenchStoreTest, ATaskListThatDoesNotReadIsNamedAndItsBytesKeptAtOnce)
     EXPECT_FALSE(locked->unreadTasks()->keptCopy);
 }
 
-TEST(WorkbenchStoreOnAFullDisk, RemovalsHappenOnlyOnceStoredAndNoWriteEmptiesAList) {
+// A removal shows at once; one the disk refuses comes back, said each time, so the page never shows
+// gone what the next start brings back.
+TEST(WorkbenchStoreOnAFullDisk, ARefusedRemovalComesBackAndNoWriteEmptiesAList) {
     FullDisk disk;
     DefaultsStore defaults(disk.path());
     const QDateTime now(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
@@ -471,11 +473,6 @@ TEST(WorkbenchStoreOnAFullDisk, RemovalsHappenOnlyOnceStoredAndNoWriteEmptiesALi
     const std::optional<QByteArray> history = defaults.data(kHistory);
 
     disk.fill();
-    EXPECT_EQ(store->clearCompletedTasks(), disk.reason());
-    EXPECT_EQ(store->deleteTask(done.id), disk.reason());
-    EXPECT_EQ(store->tasks().size(), 1);
-    EXPECT_EQ(store->clearHistory(), disk.reason());
-    EXPECT_EQ(store->history().size(), 1);
     // Work that goes on meanwhile cannot be written either: the stored lists stay whole, and the
     // failure is reported once for each list that failed, not again with every later change.
     QSignalSpy failures(store.get(), &WorkbenchStore::saveFailed);
@@ -487,13 +484,38 @@ TEST(WorkbenchStoreOnAFullDisk, RemovalsHappenOnlyOnceStoredAndNoWriteEmptiesALi
     QCoreApplication::processEvents();  // the writes' reports, all posted by now
     ASSERT_EQ(failures.count(), 2);  // tasks, notifications
     EXPECT_EQ(failures[0][0].toString(), disk.reason());
+    QSignalSpy refusals(store.get(), &WorkbenchStore::saveFailed);
+    const ArchiveTask paused = runningTask("paused.rar", ArchiveActivityKind::extract, now);
+    store->addTask(paused);
+    store->pauseTask(paused.id);
+    store->clearCompletedTasks();
+    store->deleteTask(paused.id);
+    EXPECT_EQ(store->tasks().size(), 1);
+    store->clearHistory();
+    EXPECT_TRUE(store->history().isEmpty());
+    store->waitForWrites();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->tasks().size(), 3);
+    EXPECT_EQ(store->tasks()[0].id, paused.id);
+    EXPECT_EQ(store->tasks()[2].id, done.id);
+    EXPECT_EQ(store->history().size(), 2);
+    EXPECT_EQ(refusals.count(), 2);  // tasks, history
+    EXPECT_EQ(refusals.last()[0].toString(), disk.reason());
+    store->deleteTask(paused.id);
+    store->waitForWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->tasks().size(), 3);
+    EXPECT_EQ(refusals.count(), 3);
+
     store.reset();
     EXPECT_EQ(defaults.data(kTasks), tasks);
     EXPECT_EQ(defaults.data(kHistory), history);
 
     disk.free();
     store = std::make_unique<WorkbenchStore>(defaults, [&] { return now; });
-    EXPECT_EQ(store->clearHistory(), std::nullopt);
+    store->clearHistory();
+    store->waitForWrites();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(store->history().isEmpty());
     EXPECT_EQ(defaults.data(kHistory), "[]");
 }

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -355,8 +356,18 @@ TEST_F(BrowserWindowTest, PasswordSheetFollowsThePrompt) {
     EXPECT_TRUE(sheet->passwordField()->text().isEmpty());
     EXPECT_TRUE(browser.passwordPrompt());
     EXPECT_EQ(window->passwordSheet(), sheet);
-    sheet->passwordField()->setText(QStringLiteral("pw"));
-    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    // A password chosen from the book is confirmed with Return, as a typed one is.
+    passwordBook.addManualPassword(QStringLiteral("pw"), QStringLiteral("home"), ArchivePasswordBookKind::extraction);
+    auto* menu = sheet->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> chosen = menu->actions();
+    const auto home = std::find_if(chosen.begin(), chosen.end(),
+                                   [](const QAction* action) { return action->text().contains(u"home"); });
+    ASSERT_NE(home, chosen.end());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    (*home)->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(browser.passwordPrompt());
     EXPECT_TRUE(waitFor([&] { return window->passwordSheet() == nullptr; }));
     ASSERT_TRUE(waitForCall(2));

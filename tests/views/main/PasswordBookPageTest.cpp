@@ -216,6 +216,7 @@ TEST_F(PasswordBookPageTest, ExportWritesOnlyThatBookForTheOwnerAndImportReadsIt
     book().setPasswordBookKind(Kind::compression);
     panelAnswers = {file};
     page().importPasswordBook(Kind::extraction);
+    settle();
     EXPECT_EQ(book().passwordBookKind(), Kind::extraction);
     EXPECT_EQ(storedLabels(), QStringList({"home", "work"}));
     EXPECT_TRUE(passwordBook.entries(Kind::compression).isEmpty());
@@ -232,6 +233,7 @@ TEST_F(PasswordBookPageTest, FailuresAndCancelledPanelsOfImportAndExport) {
 
     panelAnswers = {files.path("missing.txt"), files.path("no/such/folder/out.json")};
     page().importPasswordBook(Kind::compression);
+    settle();
     EXPECT_TRUE(alert().startsWith(QStringLiteral(u"导入失败：无法打开文件：")));
     EXPECT_EQ(book().passwordBookKind(), Kind::extraction);
     page().exportPasswordBook(Kind::extraction);
@@ -324,6 +326,7 @@ TEST_F(PasswordBookPageTest, RefusedImportsFailedSavesAndADamagedBookAreShown) {
     add("old", "x");
     panelAnswers = {files.writeFile("logins.json", R"([{"site":"mail","pass":"pw"}])")};
     page().importPasswordBook(Kind::extraction);
+    settle();
     EXPECT_TRUE(alert().startsWith(QStringLiteral(u"导入失败：这个 JSON 文件不是 velmora 导出的密码本")))
         << alert().toStdString();
     EXPECT_EQ(storedLabels(), QStringList{"old"});

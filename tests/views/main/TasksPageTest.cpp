@@ -390,7 +390,7 @@ TEST_F(TasksPageTest, FilterKeepsCountsAndShowsThePlaceholderWhenNothingMatches)
 }
 
 // Clearing and deleting on a full disk: the cards stay and the page says why.
-TEST_F(TasksPageTest, RemovalsTheDiskRefusesLeaveTheCardsAndSayWhy) {
+TEST_F(TasksPageTest, RemovalsTheDiskRefusesComeBackAndSayWhy) {
     FullDisk disk(defaultsFolder.path());
     const QUuid id = addTask("done.zip");
     workbench.completeTask(id, QStringLiteral(u"完成"));
@@ -398,10 +398,15 @@ TEST_F(TasksPageTest, RemovalsTheDiskRefusesLeaveTheCardsAndSayWhy) {
 
     disk.fill();
     page().clearCompletedButton()->click();
+    EXPECT_TRUE(shownNames().isEmpty());
+    workbench.waitForWrites();
+    QCoreApplication::processEvents();
     EXPECT_EQ(shownNames(), QStringList{"done.zip"});
     EXPECT_EQ(alert(), QStringLiteral(u"保存失败：") + disk.reason());
     disk.free();
     page().clearCompletedButton()->click();
+    workbench.waitForWrites();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(shownNames().isEmpty());
 }
 
