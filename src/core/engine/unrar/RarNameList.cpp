@@ -56,6 +56,9 @@ void removeOthers(const std::filesystem::path& folder, const QStringList& path,
 QByteArray listLines(const QStringList& names) {
     QByteArray lines;
     for (const QString& name : names) lines += listLine(name);
+    // unrar takes a byte order mark at the start of a list as the list's own, not the first name's.
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    if (lines.startsWith(kByteOrderMark)) lines.prepend(kByteOrderMark);
     return lines;
 }
 
