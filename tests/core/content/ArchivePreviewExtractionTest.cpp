@@ -91,6 +91,9 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
     m_tree.writeFile("odd/snake_case.txt", "snake");
     runTool("/usr/bin/7zz", {"a", "-bd", m_tree.path("odd.7z"), "."}, m_tree.path("odd"));
     runTool("/usr/bin/rar", {"a", "-idq", m_tree.path("odd.rar"), "."}, m_tree.path("odd"));
+    QStringList tarred{"--", "nl\nname", "back\\slash", "snake_case.txt"};
+    for (const auto& blank : blanks) tarred << blank.first;
+    runTool("/usr/bin/tar", QStringList{"-cf", m_tree.path("odd.tar")} + tarred, m_tree.path("odd"));
     const ArchiveError notWritten = ArchiveError::extractFailed("未能提取压缩包内文件：missing.txt");
     const struct {
         QString archive;
@@ -116,9 +119,17 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
              {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
              blanks,
          ArchiveError::noFiles()},  // unrar says so itself
+        {m_tree.path("odd.tar"),
+         QList<std::pair<QString, QByteArray>>{
+             {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
+             blanks,
+         std::nullopt},
         {unzipOnly, words, std::nullopt},
     };
     const ArchivePreviewService service;
+    // The ZIP reader's quick rows too.
+    EXPECT_TRUE(paths(service.fastPreviewEntriesIfAvailable(zip).value_or(QList<ArchivePreviewEntry>{}))
+                    .contains(bom));
     for (const auto& odd : archives) {
         const QString& archive = odd.archive;
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);

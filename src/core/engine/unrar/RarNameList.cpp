@@ -1,6 +1,7 @@
 #include "core/engine/unrar/RarNameList.h"
 
 #include "core/base/FileSystemError.h"
+#include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 
@@ -14,7 +15,7 @@ QByteArray listLine(QString name) {
     name.replace(QLatin1Char('\n'), QLatin1Char('?')).replace(QLatin1Char('\r'), QLatin1Char('?'));
     for (qsizetype at = name.size() - 1; at >= 0 && (name[at] == u' ' || name[at] == u'\t'); --at)
         name[at] = QLatin1Char('?');
-    return ToolText::encodedName(name) + '\n';
+    return UnrarListing::printedName(name).toUtf8() + '\n';
 }
 
 bool startsWith(const QStringList& path, const QStringList& prefix) {
