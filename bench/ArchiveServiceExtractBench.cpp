@@ -168,8 +168,9 @@ int main(int argc, char** argv) {
     compare(
         title("7Z", archives.sevenZip), "7zz x directly", kRounds,
         [&] {
+            QDir().mkpath(output);
             const double elapsed = BenchSupport::timeDirectRun(
-                sevenZip, ArchiveTools::SevenZip::extractArguments(archives.sevenZip, output, threads));
+                sevenZip, ArchiveTools::SevenZip::extractArguments(archives.sevenZip, threads), output);
             settle(output);
             return elapsed;
         },

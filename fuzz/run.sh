@@ -7,7 +7,7 @@ set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh <seconds>}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_zip_central_directory fuzz_listing_parsers fuzz_tool_failures)
+targets=(fuzz_zip_central_directory fuzz_listing_parsers fuzz_tool_failures fuzz_archive_kind)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_COMPILER=clang++ \
@@ -19,7 +19,7 @@ cmake --build "$build" --target "${targets[@]}"
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/sample/docs" "$seeds/fuzz_zip_central_directory" "$seeds/fuzz_listing_parsers" \
-    "$seeds/fuzz_tool_failures"
+    "$seeds/fuzz_tool_failures" "$seeds/fuzz_archive_kind"
 (
     cd "$seeds/sample"
     printf 'alpha' >a.txt
@@ -39,6 +39,10 @@ mkdir -p "$seeds/sample/docs" "$seeds/fuzz_zip_central_directory" "$seeds/fuzz_l
     "$(command -v unrar-nonfree || command -v unrar)" lt -v -p- ../s.rar >"$out/unrar-lt.txt"
     unzip -l ../fuzz_zip_central_directory/plain.zip >"$out/unzip-l.txt"
     tar --list --verbose --full-time --numeric-owner --quoting-style=c --file=../s.tar >"$out/tar-list.txt"
+    kinds=../fuzz_archive_kind
+    cp ../s.7z ../s.rar ../s.tar ../fuzz_zip_central_directory/plain.zip "$kinds/"
+    head -c 4096 /dev/urandom | cat - ../s.rar >"$kinds/stub-rar"
+    [ -f /usr/lib/default.sfx ] && rar a -sfx -idq "$kinds/sfx" a.txt || true
 )
 # And the seeds the normal build's tests run the targets over.
 for target in "${targets[@]}"; do cp "$root/fuzz/seeds/$target"/* "$seeds/$target/"; done

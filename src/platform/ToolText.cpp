@@ -41,6 +41,18 @@ qsizetype characterLength(const unsigned char* bytes, qsizetype available) {
     return length;
 }
 
+// Valid UTF-8 decoded whole: QString::fromUtf8 drops a leading byte order mark, which a name may begin
+// with as with any other character.
+QString utf8(QByteArrayView bytes) {
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    QString text;
+    while (bytes.startsWith(kByteOrderMark)) {
+        text += QChar(0xFEFF);
+        bytes = bytes.sliced(kByteOrderMark.size());
+    }
+    return text + QString::fromUtf8(bytes);
+}
+
 // Valid runs decoded as they are; each other byte given to invalidByte.
 template <typename InvalidByte>
 QString decodeEach(QByteArrayView bytes, InvalidByte&& invalidByte) {
@@ -54,11 +66,11 @@ QString decodeEach(QByteArrayView bytes, InvalidByte&& invalidByte) {
             index += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(runStart, index - runStart));
+        text += utf8(bytes.sliced(runStart, index - runStart));
         text += invalidByte(data[index]);
         runStart = ++index;
     }
-    text += QString::fromUtf8(bytes.sliced(runStart));
+    text += utf8(bytes.sliced(runStart));
     return text;
 }
 
@@ -82,18 +94,18 @@ const std::array<QChar, 128>& codePage437HighHalf() {
 bool isValidUtf8(QByteArrayView bytes) { return QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8(); }
 
 QString decode(QByteArrayView bytes) {
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    if (isValidUtf8(bytes)) return utf8(bytes);
     return decodeEach(bytes, [](unsigned char) { return QChar(QChar::ReplacementCharacter); });
 }
 
 QString readableName(QByteArrayView bytes) {
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    if (isValidUtf8(bytes)) return utf8(bytes);
     // An invalid byte below 0x80 does not occur: ASCII is always a whole character.
     return decodeEach(bytes, [](unsigned char byte) { return codePage437HighHalf()[byte & 0x7F]; });
 }
 
 QString escapedName(QByteArrayView bytes) {
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    if (isValidUtf8(bytes)) return utf8(bytes);
     return decodeEach(bytes, [](unsigned char byte) { return QChar(char16_t(kEscapeBase + byte)); });
 }
 

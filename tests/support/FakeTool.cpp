@@ -17,7 +17,8 @@ FakeTool::FakeTool(const QString& folder, const QString& name, const QString& bo
     QString script = QStringLiteral(
         "#!/bin/sh\n"
         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.argv\"; done\n"
-        "printf '\\n' >> \"$0.argv\"\n");
+        "printf '\\n' >> \"$0.argv\"\n"
+        "pwd >> \"$0.cwd\"\n");
     if (input == Input::recorded) script += QStringLiteral("{ cat; printf '\\036'; } >> \"$0.stdin\"\n");
     script += body + QLatin1Char('\n');
     file.write(script.toUtf8());
@@ -39,6 +40,12 @@ QList<QStringList> FakeTool::recordedRuns() const {
         }
     }
     return runs;
+}
+
+QStringList FakeTool::recordedWorkingFolders() const {
+    QFile file(m_path + QStringLiteral(".cwd"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList FakeTool::recordedInputs() const {

@@ -6,8 +6,8 @@
 #include <sys/types.h>
 
 // A stand-in for an external program: a /bin/sh script written into a folder. Every run appends its
-// arguments, one per line followed by an empty line, to <script>.argv, and what it read on standard
-// input to <script>.stdin, so tests can check what was passed.
+// arguments, one per line followed by an empty line, to <script>.argv, its working folder to
+// <script>.cwd, and what it read on standard input to <script>.stdin, so tests can check what was passed.
 class FakeTool {
 public:
     // Whether the script reads its standard input into <script>.stdin, or leaves it to body.
@@ -20,6 +20,8 @@ public:
 
     // The argument lists of every run so far, in order.
     QList<QStringList> recordedRuns() const;
+    // The working folder of every run so far, in order.
+    QStringList recordedWorkingFolders() const;
     // The standard input of every run so far, in order.
     QStringList recordedInputs() const;
 

@@ -26,6 +26,15 @@ quint32 crcOf(const QByteArray& bytes) {
     return ~crc;
 }
 
+// Raw deflate: zlib's stream without its header and checksum; an empty one is a single empty block.
+QByteArray deflated(const QByteArray& data) {
+    if (data.isEmpty()) return QByteArray("\x03\x00", 2);
+    constexpr qsizetype kSizePrefix = 4;
+    constexpr qsizetype kZlibHeader = 2;
+    constexpr qsizetype kAdler = 4;
+    return qCompress(data).mid(kSizePrefix + kZlibHeader).chopped(kAdler);
+}
+
 QByteArray octal(qint64 value, int width) {
     return QByteArray::number(value, 8).rightJustified(width - 1, '0') + '\0';
 }
@@ -38,16 +47,25 @@ QByteArray zip(const QList<Item>& items, Host host) {
     for (const Item& item : items) {
         const bool folder = item.name.endsWith('/') || item.name.endsWith('\\');
         const quint32 crc = crcOf(item.data) ^ (item.wrongCrc ? 1 : 0);
-        const quint16 flags = item.utf8Flag ? 0x0800 : 0;
-        const QByteArray common = le16(20) + le16(flags) + le16(0) + le16(0x7021) + le16(0x5821) + le32(crc) +
-                                  le32(quint32(item.data.size())) + le32(quint32(item.data.size())) +
-                                  le16(quint16(item.name.size())) + le16(quint16(item.extra.size()));
+        const quint16 flags = (item.utf8Flag ? 0x0800 : 0) | (item.streamed ? 0x0008 : 0);
+        const QByteArray data = item.streamed ? deflated(item.data) : item.data;
+        const QByteArray sizes = le32(crc) + le32(quint32(data.size())) + le32(quint32(item.data.size()));
+        const QByteArray head =
+            le16(20) + le16(flags) + le16(item.streamed ? 8 : 0) + le16(0x7021) + le16(0x5821);
+        const QByteArray lengths = le16(quint16(item.name.size())) + le16(quint16(item.extra.size()));
+        const QByteArray common = head + sizes + lengths;
         const quint32 offset = quint32(local.size());
-        local += le32(0x04034b50) + common + item.name + item.extra + item.data;
+        if (item.streamed)
+            local += le32(0x04034b50) + head + QByteArray(12, '\0') + lengths + item.name + item.extra +
+                     data + le32(0x08074b50) + sizes;
+        else
+            local += le32(0x04034b50) + common + item.name + item.extra + data;
         const quint32 unixMode = folder ? 040755 : 0100644;
         // Unix and macOS (19) keep the mode in the upper half.
         const bool unixLike = host == Host::unix || quint8(host) == 19;
-        const quint32 attributes = unixLike ? (unixMode << 16) | (folder ? 0x10 : 0) : (folder ? 0x10 : 0x20);
+        const quint32 folderAttribute = folder && !item.streamed ? 0x10 : 0;
+        const quint32 attributes =
+            unixLike ? (unixMode << 16) | folderAttribute : (folder ? folderAttribute : 0x20);
         const quint16 madeBy = quint16(quint16(host) << 8 | (unixLike ? 30 : 20));
         central += le32(0x02014b50) + le16(madeBy) + common + le16(0) + le16(0) + le16(0) + le32(attributes) +
                    le32(offset) + item.name + item.extra;

@@ -20,6 +20,9 @@ struct Item {
     bool utf8Flag = false;
     QByteArray extra;       // the central and local extra field
     bool wrongCrc = false;  // the stored data does not match its CRC
+    // As a streaming writer makes it: deflated, its sizes and CRC in a data descriptor after the data,
+    // a folder without the folder attribute.
+    bool streamed = false;
 };
 
 // The system an entry was made on, the high byte of "version made by": 0 is MS-DOS and Windows

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <mutex>
@@ -25,6 +26,8 @@ bool endsWithSuffix(const QString& name, std::string_view suffix) {
 
 // Read where it starts; every signature lies within the first 262 bytes.
 constexpr qsizetype kHeadSize = 262;
+// How far an archive behind a program is looked for: past the largest self-extractor modules.
+constexpr qsizetype kEmbeddedSearchSize = qsizetype(4) << 20;
 
 bool startsWith(QByteArrayView head, std::string_view prefix) {
     return head.startsWith(QByteArrayView(prefix.data(), qsizetype(prefix.size())));
@@ -45,7 +48,11 @@ Kind layerKind(std::optional<Kind> named, Kind compoundTar, Kind single) {
 // another file under the name reads it again.
 class RememberedSignatures {
 public:
-    static RememberedSignatures& shared() {
+    static RememberedSignatures& atStart() {
+        static RememberedSignatures signatures;
+        return signatures;
+    }
+    static RememberedSignatures& embedded() {
         static RememberedSignatures signatures;
         return signatures;
     }
@@ -102,29 +109,54 @@ Signature signature(QByteArrayView head) {
     return Signature::none;
 }
 
-std::optional<Signature> fileSignature(const QString& filePath) {
+namespace {
+
+// What read says of the file's first length bytes, remembered in memory; nothing for a file that is not
+// a regular one or cannot be read.
+std::optional<Signature> readSignature(const QString& filePath, qsizetype length,
+                                       RememberedSignatures& memory, Signature (*read)(QByteArrayView)) {
     const QByteArray path = ToolText::encodedName(filePath);
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (const std::optional<Signature> known = RememberedSignatures::shared().find(path, info)) return known;
+    if (const std::optional<Signature> known = memory.find(path, info)) return known;
     // Not blocking: a named pipe put in the file's place since must not stop the caller.
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
-    char head[kHeadSize];
-    qsizetype length = 0;
-    bool read = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-    while (read && length < kHeadSize) {
-        const ssize_t got = ::read(descriptor, head + length, size_t(kHeadSize - length));
-        if (got < 0 && errno == EINTR) continue;
-        read = got >= 0;
-        if (got <= 0) break;
-        length += got;
+    QByteArray head(std::min<qsizetype>(length, qsizetype(info.st_size)), Qt::Uninitialized);
+    qsizetype got = 0;
+    bool readable = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    while (readable && got < head.size()) {
+        const ssize_t count = ::read(descriptor, head.data() + got, size_t(head.size() - got));
+        if (count < 0 && errno == EINTR) continue;
+        readable = count >= 0;
+        if (count <= 0) break;
+        got += count;
     }
     ::close(descriptor);
-    if (!read) return std::nullopt;
-    const Signature found = signature(QByteArrayView(head, length));
-    RememberedSignatures::shared().remember(path, info, found);
+    if (!readable) return std::nullopt;
+    const Signature found = read(QByteArrayView(head.constData(), got));
+    memory.remember(path, info, found);
     return found;
+}
+
+}  // namespace
+
+std::optional<Signature> fileSignature(const QString& filePath) {
+    return readSignature(filePath, kHeadSize, RememberedSignatures::atStart(), signature);
+}
+
+Signature embeddedSignature(QByteArrayView data) {
+    using namespace std::string_view_literals;
+    for (const auto& [marker, found] :
+         {std::pair{"Rar!\x1A\x07"sv, Signature::rar}, std::pair{"7z\xBC\xAF\x27\x1C"sv, Signature::sevenZip},
+          std::pair{"PK\x03\x04"sv, Signature::zip}}) {
+        const QByteArrayView wanted(marker.data(), qsizetype(marker.size()));
+        // Where the marker stands, it must begin the archive's own signature (RAR 4 or 5).
+        for (qsizetype at = data.indexOf(wanted); at >= 0; at = data.indexOf(wanted, at + 1)) {
+            if (signature(data.sliced(at)) == found) return found;
+        }
+    }
+    return Signature::none;
 }
 
 std::optional<Kind> kindOf(Signature found, std::optional<Kind> named) {
@@ -161,7 +193,13 @@ std::optional<Kind> readKind(const QString& filePath) { return readKind(filePath
 std::optional<Kind> readKind(const QString& filePath, std::optional<Kind> named) {
     if (!named) return volumeSetKind(filePath);
     const std::optional<Signature> found = fileSignature(filePath);
-    return found ? kindOf(*found, named) : named;
+    if (!found) return named;
+    if (*found == Signature::none && named == Kind::rar) {
+        const std::optional<Signature> behind =
+            readSignature(filePath, kEmbeddedSearchSize, RememberedSignatures::embedded(), embeddedSignature);
+        return kindOf(behind.value_or(Signature::none), named);
+    }
+    return kindOf(*found, named);
 }
 
 std::optional<Kind> kind(const QString& filePath) {

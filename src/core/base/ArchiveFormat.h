@@ -40,6 +40,11 @@ Signature signature(QByteArrayView head);
 // (gone, or not the user's to read), which its tool then names.
 std::optional<Signature> fileSignature(const QString& filePath);
 
+// The signature of an archive behind other bytes (a self-extractor's program, a stub), as the tools
+// search for one: the first RAR marker in data, else 7Z's, else a ZIP's first local header; none where
+// none is.
+Signature embeddedSignature(QByteArrayView data);
+
 // The kind a file whose name says named and whose first bytes say found is read as. The bytes decide:
 // a plain TAR kept its .tar.gz name when a browser unpacked the gzip layer, a ZIP may be called .rar.
 // The name counts where they say nothing: disk images (whose own marks lie deeper, and whose blocks may
@@ -48,8 +53,9 @@ std::optional<Signature> fileSignature(const QString& filePath);
 std::optional<Kind> kindOf(Signature found, std::optional<Kind> named);
 
 // The one kind listing and extraction both read a file as: kindOf its first bytes and its name, the name
-// alone where the file cannot be read. A numbered volume without a kind of its own (a.7z.002: only the first
-// holds a signature) is its set's (kindOrSetKind).
+// alone where the file cannot be read. A ".rar" whose first bytes are no signature is read by the
+// embeddedSignature of its first MiBs, since unrar opens a RAR behind a program. A numbered volume without
+// a kind of its own (a.7z.002: only the first holds a signature) is its set's (kindOrSetKind).
 std::optional<Kind> readKind(const QString& filePath);
 // readKind of a file whose name's kind (kind) is known already, so the table is not searched again.
 std::optional<Kind> readKind(const QString& filePath, std::optional<Kind> named);

@@ -60,7 +60,7 @@ std::optional<QString> unicodePath(QByteArrayView extra, QByteArrayView storedNa
         if (header != kUnicodePathHeader || data.size() < 5 || data[0] != 1) continue;
         const QByteArrayView name = data.sliced(5);
         if (readUInt32LE(data, 1) != crc32(storedName) || !ToolText::isValidUtf8(name)) return std::nullopt;
-        return QString::fromUtf8(name);
+        return ToolText::escapedName(name);
     }
     return std::nullopt;
 }
@@ -202,7 +202,7 @@ std::optional<QString> unicodeName(const Header& header) {
         if (std::optional<QString> unicode = unicodePath(header.extra, header.name)) return unicode;
     }
     // Invalid UTF-8 always decodes to U+FFFD, so only a name holding one needs the full test.
-    QString text = QString::fromUtf8(header.name);
+    QString text = ToolText::decode(header.name);
     if (!text.contains(QChar::ReplacementCharacter) || ToolText::isValidUtf8(header.name)) return text;
     return std::nullopt;
 }

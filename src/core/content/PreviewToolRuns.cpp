@@ -3,6 +3,7 @@
 #include "core/content/LegacyNameRows.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveTools.h"
+#include "core/engine/driver/PreviewEntryRules.h"
 
 #include <algorithm>
 
@@ -35,7 +36,9 @@ QString safeRelativePath(const QString& path, Action action) {
 
 QString safeToolPath(const ArchivePreviewEntry& entry, Action action) {
     QString name = entry.toolPath.isEmpty() ? entry.path : entry.toolPath;
-    safeRelativePath(name, action);
+    // A stored "../" the tools drop where they write the entry, as its row shows it, leads nowhere else.
+    const bool landsAsShown = !entry.path.isEmpty() && PreviewEntryRules::writtenPath(name) == entry.path;
+    safeRelativePath(landsAsShown ? entry.path : name, action);
     while (name.endsWith(QLatin1Char('/'))) name.chop(1);
     return name;
 }

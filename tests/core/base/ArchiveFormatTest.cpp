@@ -85,6 +85,26 @@ TEST(ArchiveFormat, SignatureFromTheFirstBytes) {
         EXPECT_EQ(ArchiveFormat::signature(head), expected) << head.toHex().toStdString();
 }
 
+// An archive behind other bytes, as the tools look for it: RAR's marker before the others', and only
+// where an archive's own signature begins there.
+TEST(ArchiveFormat, SignatureBehindAProgram) {
+    using Signature = ArchiveFormat::Signature;
+    const QByteArray stub = "MZ" + QByteArray(4094, '\x90');
+    const QByteArray rar5("Rar!\x1A\x07\x01\x00", 8);
+    const std::pair<QByteArray, Signature> cases[] = {
+        {stub + rar5, Signature::rar},
+        {stub + QByteArray("Rar!\x1A\x07\x00", 7), Signature::rar},
+        {stub + QByteArray("PK\x03\x04", 4) + rar5, Signature::rar},
+        {stub + QByteArray("Rar!\x1A\x07\x02", 7) + QByteArray("7z\xBC\xAF\x27\x1C", 6), Signature::sevenZip},
+        {stub + QByteArray("PK\x05\x06PK\x03\x04", 8), Signature::zip},
+        {rar5, Signature::rar},
+        {stub + QByteArray("Rar!\x1A\x07", 6), Signature::none},
+        {stub, Signature::none},
+    };
+    for (const auto& [data, expected] : cases)
+        EXPECT_EQ(ArchiveFormat::embeddedSignature(data), expected) << data.right(16).toHex().toStdString();
+}
+
 // The bytes decide over the name; the name counts where they say nothing.
 TEST(ArchiveFormat, KindFromTheBytesThenTheName) {
     using Signature = ArchiveFormat::Signature;

@@ -57,17 +57,22 @@ TEST(PreviewToolRuns, SafeRelativePaths) {
 
 // Each row keeps the name its entry is stored under, whatever it holds: a line feed (which 7-Zip
 // prints as "_" and unrar as it is), a "\" that Unix keeps as a character, "//", blanks at its ends or
-// blanks alone. The tools are asked for that entry exactly, and an extraction that writes nothing fails.
-// An entry named "." shows as "_", where extraction writes it.
+// blanks alone, a leading byte order mark. The tools are asked for that entry exactly, and an extraction
+// that writes nothing fails. An entry named "." shows as "_", and one stored as "../ka.txt" as "ka.txt",
+// where extraction writes them.
 TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsStored) {
-    const QString zip = m_tree.writeFile("odd.zip", LegacyArchives::zip({{"a\nb.txt", "newline"},
-                                                                         {"docs\\readme.txt", "backslash"},
-                                                                         {"a//b.txt", "doubled"},
-                                                                         {"snake_case.txt", "snake"},
-                                                                         {".", "dot"}},
-                                                                        LegacyArchives::Host::unix));
+    const QString zip =
+        m_tree.writeFile("odd.zip", LegacyArchives::zip({{"a\nb.txt", "newline"},
+                                                         {"docs\\readme.txt", "backslash"},
+                                                         {"a//b.txt", "doubled"},
+                                                         {"snake_case.txt", "snake"},
+                                                         {".", "dot"},
+                                                         {"../ka.txt", "climbed"},
+                                                         {QByteArray("\xEF\xBB\xBF") + "bom.txt", "bom"}},
+                                                        LegacyArchives::Host::unix));
+    const QString bom = QChar(0xFEFF) + QStringLiteral("bom.txt");
     const QList<std::pair<QString, QByteArray>> blanks{
-        {"trailing space ", "trailing"}, {" ", "blank"}, {" lead.txt", "lead"}};
+        {"trailing space ", "trailing"}, {" ", "blank"}, {" lead.txt", "lead"}, {bom, "bom"}};
     for (const auto& [name, data] : blanks) m_tree.writeFile("odd/" + name, data);
     // A ZIP only unzip reads (7-Zip finds no archive after 4 KiB of zeros), whose comment and names
     // hold unzip's words: only its own lines are read for them.
@@ -86,6 +91,9 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
     m_tree.writeFile("odd/snake_case.txt", "snake");
     runTool("/usr/bin/7zz", {"a", "-bd", m_tree.path("odd.7z"), "."}, m_tree.path("odd"));
     runTool("/usr/bin/rar", {"a", "-idq", m_tree.path("odd.rar"), "."}, m_tree.path("odd"));
+    QStringList tarred{"--", "nl\nname", "back\\slash", "snake_case.txt"};
+    for (const auto& blank : blanks) tarred << blank.first;
+    runTool("/usr/bin/tar", QStringList{"-cf", m_tree.path("odd.tar")} + tarred, m_tree.path("odd"));
     const ArchiveError notWritten = ArchiveError::extractFailed("未能提取压缩包内文件：missing.txt");
     const struct {
         QString archive;
@@ -97,7 +105,9 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
           {"docs\\readme.txt", "backslash"},
           {"a//b.txt", "doubled"},
           {"snake_case.txt", "snake"},
-          {"_", "dot"}},
+          {"_", "dot"},
+          {"ka.txt", "climbed"},
+          {bom, "bom"}},
          notWritten},
         {m_tree.path("odd.7z"),
          QList<std::pair<QString, QByteArray>>{
@@ -109,9 +119,17 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
              {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
              blanks,
          ArchiveError::noFiles()},  // unrar says so itself
+        {m_tree.path("odd.tar"),
+         QList<std::pair<QString, QByteArray>>{
+             {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
+             blanks,
+         std::nullopt},
         {unzipOnly, words, std::nullopt},
     };
     const ArchivePreviewService service;
+    // The ZIP reader's quick rows too.
+    EXPECT_TRUE(paths(service.fastPreviewEntriesIfAvailable(zip).value_or(QList<ArchivePreviewEntry>{}))
+                    .contains(bom));
     for (const auto& odd : archives) {
         const QString& archive = odd.archive;
         const QList<ArchivePreviewEntry> rows = service.previewEntries(archive, std::nullopt, m_token);
@@ -141,9 +159,14 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         EXPECT_FALSE(QFileInfo::exists(destination)) << "no empty folder is left for a selection of nothing";
     }
     const QString whole = m_tree.path("out/whole");
-    ArchiveService(ArchiveService::standardExtractors(), nullptr)
-        .extract({unzipOnly}, whole, std::nullopt, ExtractionOptions{}, 1, m_token);
+    const ArchiveService extraction(ArchiveService::standardExtractors(), nullptr);
+    extraction.extract({unzipOnly}, whole, std::nullopt, ExtractionOptions{}, 1, m_token);
     EXPECT_EQ(contents(whole + "/unzip-only/x\\y"), "backslash");
+    EXPECT_EQ(
+        extraction.extract({m_tree.path("odd.7z")}, whole, std::nullopt, ExtractionOptions{}, 1, m_token)
+            .renamedCount,
+        0);
+    EXPECT_EQ(contents(whole + "/odd/" + bom), "bom");
 }
 
 // A ZIP only unzip reads, with its warning of a comment cut short: every entry of a selection is written,

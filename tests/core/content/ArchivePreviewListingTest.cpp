@@ -55,6 +55,25 @@ TEST_F(ArchivePreviewListingTest, RealArchivesThroughTheTools) {
         ASSERT_TRUE(QFile::copy(m_tree.path(archive), named));
         EXPECT_EQ(listedPaths(named), kSamplePaths) << archive;
     }
+    // A RAR behind a program, as unrar finds it: behind a 4 KB stub, and rar's own self-extractor, called
+    // .rar; junk without one stays no archive.
+    QFile rar(rarArchive("plain.rar"));
+    ASSERT_TRUE(rar.open(QIODevice::ReadOnly));
+    QStringList behind{m_tree.writeFile("stub.rar", "MZ" + QByteArray(4094, '\x90') + rar.readAll())};
+    if (QFile::exists("/usr/lib/default.sfx")) {
+        rarArchive("sfx.rar", {"-sfx"});
+        ASSERT_TRUE(QFile::rename(m_tree.path("sfx.sfx"), m_tree.path("sfx.rar")));
+        behind << m_tree.path("sfx.rar");
+    }
+    for (const QString& named : behind) {
+        EXPECT_EQ(sorted(paths(list(ArchivePreviewService(), named))), kSamplePaths) << named.toStdString();
+        QFile preview(
+            ArchivePreviewService().extractedPreviewFile(entry("a.txt"), named, std::nullopt, m_token));
+        ASSERT_TRUE(preview.open(QIODevice::ReadOnly)) << named.toStdString();
+        EXPECT_EQ(preview.readAll(), "alpha");
+    }
+    EXPECT_EQ(failureKind(ArchivePreviewService(), m_tree.writeFile("junk.rar", QByteArray(8192, 'M'))),
+              ArchiveError::Kind::corruptedArchive);
 
     // Volumes are listed whole from the first one.
     addSampleFile("noise.bin", QUuid::createUuid().toByteArray().repeated(8000));

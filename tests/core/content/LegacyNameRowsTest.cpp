@@ -139,11 +139,18 @@ TEST_F(LegacyNameRowsTest, ZipNamesReadAsTheCodePageOfTheSystemTheyWereMadeOn) {
 }
 
 // TAR names are a file system's bytes: Chinese, or shown in code page 437, alike in a compressed TAR,
-// whose listing reads the TAR inside; its rows extract under the names shown.
+// whose listing reads the TAR inside, and in a RAR made of the files, which unrar prints in rar's own
+// form of such bytes; its rows extract under the names shown.
 TEST_F(LegacyNameRowsTest, TarNamesAreChineseOrShowTheUndecodableBytes) {
     const QByteArray gbkTar = LegacyArchives::tar(gbkItems());
     const QByteArray latinTar = LegacyArchives::tar({{"caf\xe9.txt", "a"}, {"plain.txt", "b"}});
     const QStringList latinNames{QStringLiteral(u"cafΘ.txt"), QStringLiteral("plain.txt")};
+    const auto rarOf = [&](const QString& name, const QByteArray& tar) {
+        const QString files = m_tree.makeFolder(name + QStringLiteral("-files"));
+        runTool("/usr/bin/tar", {"-xf", write(name + QStringLiteral("-files.tar"), tar)}, files);
+        runTool("/usr/bin/rar", {"a", "-idq", "-r", m_tree.path(name + QStringLiteral(".rar")), "."}, files);
+        return m_tree.path(name + QStringLiteral(".rar"));
+    };
     const struct {
         QString archive;
         QStringList expected;
@@ -154,14 +161,20 @@ TEST_F(LegacyNameRowsTest, TarNamesAreChineseOrShowTheUndecodableBytes) {
         {write(QStringLiteral("latin.tar"), latinTar), latinNames},
         {LegacyArchives::gzipped(m_tree, QStringLiteral("latin.tgz"), QStringLiteral("latin.tar"), latinTar),
          latinNames},
+        {rarOf(QStringLiteral("gbk"), gbkTar), {kFolder, kMixed, kFile}},
+        {rarOf(QStringLiteral("latin"), latinTar), latinNames},
     };
     for (const auto& c : cases) {
         const QList<ArchivePreviewEntry> rows = m_service.previewEntries(c.archive, std::nullopt, m_token);
         EXPECT_EQ(sorted(paths(rows)), c.expected) << c.archive.toStdString();
         const QString out = m_tree.path(QStringLiteral("rows/") + QFileInfo(c.archive).fileName());
-        const QList<ArchivePreviewEntry> file{rows.last()};
-        EXPECT_EQ(m_service.extractEntries(file, c.archive, out, std::nullopt, m_token).outputs,
-                  QStringList{out + u'/' + rows.last().path})
+        // The last file listed: unrar lists folders after their files.
+        const auto last = std::find_if(rows.rbegin(), rows.rend(), [](const ArchivePreviewEntry& row) {
+            return !row.path.endsWith(u'/');
+        });
+        ASSERT_NE(last, rows.rend());
+        EXPECT_EQ(m_service.extractEntries({*last}, c.archive, out, std::nullopt, m_token).outputs,
+                  QStringList{out + u'/' + last->path})
             << c.archive.toStdString();
     }
 }

@@ -57,9 +57,12 @@ bool containsIgnoringCase(const std::array<QStringView, N>& list, QStringView va
                        [value](QStringView item) { return equalsIgnoringCase(value, item); });
 }
 
-// Where extraction writes an entry listed as path, as 7-Zip does (and unzip for "."): a "." or ".."
-// piece and empty ones go, but a file's own name "." or ".." becomes "_". Empty for a folder of such
-// pieces alone (a TAR's "./").
+QString typedFileText(QStringView extension) {
+    return extension.toString().toUpper() + QStringLiteral(u" 文件");
+}
+
+}  // namespace
+
 QString writtenPath(const QString& path) {
     const bool isFolder = path.endsWith(kSlash);
     const QList<QStringView> pieces = QStringView(path).split(kSlash, Qt::SkipEmptyParts);
@@ -73,12 +76,6 @@ QString writtenPath(const QString& path) {
     }
     return isFolder && !written.isEmpty() ? written + kSlash : written;
 }
-
-QString typedFileText(QStringView extension) {
-    return extension.toString().toUpper() + QStringLiteral(u" 文件");
-}
-
-}  // namespace
 
 ArchivePreviewEntry listedEntry(const QString& path, std::optional<qint64> byteSize,
                                 const QString& modifiedDescription) {

@@ -26,4 +26,9 @@ bool containsMojibakePath(const QList<ArchivePreviewEntry>& entries);
 // no path (a TAR's "./") goes.
 QList<ArchivePreviewEntry> shownRows(QList<ArchivePreviewEntry> entries);
 
+// Where extraction writes an entry listed as path, as 7-Zip does (and unzip for "."): a "." or ".."
+// piece and empty ones go, but a file's own name "." or ".." becomes "_". Empty for a folder of such
+// pieces alone (a TAR's "./").
+QString writtenPath(const QString& path);
+
 }  // namespace PreviewEntryRules

@@ -50,6 +50,15 @@ bool enterFolder(fs::path& folder, const QByteArray& piece) {
     return type == fs::file_type::directory;
 }
 
+// A folder entry ("a\\") the tool wrote as an empty file: it took the entry for a file, as 7-Zip does
+// a compressed one without the folder attribute.
+bool isFolderWrittenAsFile(const fs::path& item) {
+    std::error_code error;
+    return bytesOf(item.filename()).endsWith('\\') &&
+           fs::symlink_status(item, error).type() == fs::file_type::regular &&
+           fs::file_size(item, error) == 0 && !error;
+}
+
 void separate(const fs::path& item) {
     QList<QByteArray> pieces = bytesOf(item.filename()).split('\\');
     pieces.removeAll(QByteArray());
@@ -58,13 +67,17 @@ void separate(const fs::path& item) {
     for (qsizetype index = 0; index + 1 < pieces.size(); ++index) {
         if (!enterFolder(folder, pieces[index])) return;
     }
-    const fs::path target = folder / pieces.last().toStdString();
     std::error_code error;
+    if (isFolderWrittenAsFile(item)) {
+        if (enterFolder(folder, pieces.last())) fs::remove(item, error);
+        return;
+    }
+    const fs::path target = folder / pieces.last().toStdString();
     const fs::file_type there = fs::symlink_status(target, error).type();
     if (there == fs::file_type::not_found) {
         fs::rename(item, target, error);
     } else if (there == fs::file_type::directory && fs::is_directory(fs::symlink_status(item, error))) {
-        fs::remove(item, error);  // a folder entry ("a\") made for its contents already: only when empty
+        fs::remove(item, error);  // a folder entry ("a\\") made for its contents already: only when empty
     }
 }
 

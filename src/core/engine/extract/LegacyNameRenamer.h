@@ -28,7 +28,7 @@ void renameExtractedArchive(const QString& folderURL, const std::function<Legacy
 // folders it names ("a\b.txt" to "a/b.txt"), deepest first. A folder on the way is made when missing
 // and entered only when it is a real folder, never a link, so nothing goes outside folderURL. An
 // item keeps its name when a piece is "." or "..", or its place is taken; an empty folder whose
-// place already holds a folder goes.
+// place already holds a folder goes. A folder entry ("a\\") the tool wrote as an empty file is a folder.
 void separateFolders(const QString& folderURL);
 
 }  // namespace LegacyNameRenamer

@@ -41,7 +41,7 @@ std::optional<ArchivePreviewEntry> tarListingRow(QStringView line) {
     QString plain;
     const std::optional<QByteArray> bytes = quotedName(line, quote, plain);
     const bool legacy = bytes && !ToolText::isValidUtf8(*bytes);
-    if (bytes) plain = legacy ? ToolText::decode(*bytes) : QString::fromUtf8(*bytes);
+    if (bytes) plain = legacy ? ToolText::decode(*bytes) : ToolText::escapedName(*bytes);
     if (plain.isEmpty()) return std::nullopt;
     const bool isFolder = line[0] == u'd' || line[0] == u'D';
     const auto asListed = [isFolder](const QString& path) {

@@ -19,7 +19,7 @@ std::optional<QString> locate() { return CommandLocator::firstBundledOrExisting(
 
 QStringList endOfSwitches() { return {QStringLiteral("-spd"), QStringLiteral("--")}; }
 
-QString outputFolder(const QString& folder) { return QStringLiteral("-o") + folder; }
+QString outputHere() { return QStringLiteral("-o."); }
 
 QString threads(int count) { return QStringLiteral("-mmt=") + QString::number(count); }
 
@@ -39,11 +39,9 @@ std::optional<QStringList> lineFeedListArguments(const QString& archive) {
 
 QString linkChecks(bool off) { return off ? QStringLiteral("-snld20") : QStringLiteral("-snld"); }
 
-QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths,
-                                    const QString& destination, bool linkChecksOff,
+QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths, bool linkChecksOff,
                                     const QStringList& nameList) {
-    return QStringList{QStringLiteral("x"), outputFolder(destination), QStringLiteral("-y"),
-                       linkChecks(linkChecksOff)}
+    return QStringList{QStringLiteral("x"), outputHere(), QStringLiteral("-y"), linkChecks(linkChecksOff)}
            << nameList << endOfSwitches() << archive << entryPaths;
 }
 
@@ -62,10 +60,9 @@ QStringList deleteArguments(const QString& archive, const QStringList& entryPath
                                                                               << archive << entryPaths;
 }
 
-QStringList extractArguments(const QString& archive, const QString& destination, int threadCount,
-                             bool linkChecksOff) {
-    return QStringList{QStringLiteral("x"), outputFolder(destination), QStringLiteral("-y"),
-                       linkChecks(linkChecksOff), threads(std::max(threadCount, 1))}
+QStringList extractArguments(const QString& archive, int threadCount, bool linkChecksOff) {
+    return QStringList{QStringLiteral("x"), outputHere(), QStringLiteral("-y"), linkChecks(linkChecksOff),
+                       threads(std::max(threadCount, 1))}
            << endOfSwitches() << archive;
 }
 

@@ -18,9 +18,11 @@ QStringList systemPaths();
 std::optional<QString> locate();
 
 // Names after these are never read as switches, wildcards or list files.
-QStringList endOfSwitches();                  // "-spd", "--"
-QString outputFolder(const QString& folder);  // -o<folder>
-QString threads(int count);                   // -mmt=<count>
+QStringList endOfSwitches();  // "-spd", "--"
+QString threads(int count);   // -mmt=<count>
+// -o.: 7-Zip puts the archive's name in place of every "*" of an output folder, so it is run in the
+// destination instead and writes to its working folder, whatever the destination's name holds.
+QString outputHere();
 
 // Each list below puts the end of switches before the archive, so that entry names are taken
 // literally: "*.txt" is that one entry, not a wildcard. 7-Zip asks for a password on standard input
@@ -36,11 +38,10 @@ QStringList plainListArguments(const QString& archive);
 std::optional<QStringList> lineFeedListArguments(const QString& archive);
 // -snld, or -snld20 with linkChecksOff: see extractArguments.
 QString linkChecks(bool off);
-// x: extracts the named entries (a folder with its contents) with their paths into destination,
+// x: extracts the named entries (a folder with its contents) with their paths into the working folder,
 // overwriting without asking; links as extractArguments restores them.
 QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths,
-                                    const QString& destination, bool linkChecksOff = false,
-                                    const QStringList& nameList = {});
+                                    bool linkChecksOff = false, const QStringList& nameList = {});
 // -w<folder>: where an update writes the new archive under a temporary name before it replaces the
 // old one (else beside the archive, where a killed run would leave it).
 QString workFolder(const QString& folder);
@@ -53,13 +54,12 @@ QStringList addArguments(const QString& archive, const QString& type, const QStr
 // d: deletes the named entries (a folder with its contents); the temporary archive goes to workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
                             const QStringList& nameList = {});
-// x: extracts archive with its folders into destination, overwriting without asking; a count below 1
-// means one thread. Links whose targets climb with ".." are restored as long as they stay inside the
-// destination (-snld); 7-Zip refuses the others, and the caller checks every link again. With
+// x: extracts archive with its folders into the working folder (outputHere), overwriting without asking;
+// a count below 1 means one thread. Links whose targets climb with ".." are restored as long as they stay
+// inside the destination (-snld); 7-Zip refuses the others, and the caller checks every link again. With
 // linkChecksOff (-snld20) 7-Zip restores every link, one through another link included: only for an
 // archive whose listing was proved safe (SevenZipLinkChains).
-QStringList extractArguments(const QString& archive, const QString& destination, int threadCount,
-                             bool linkChecksOff = false);
+QStringList extractArguments(const QString& archive, int threadCount, bool linkChecksOff = false);
 // x -so: writes the named entries' data to standard output, in archive order; a link's data is its
 // target.
 QStringList printEntriesArguments(const QString& archive, const QStringList& entryPaths,

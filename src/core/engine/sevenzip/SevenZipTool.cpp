@@ -233,12 +233,28 @@ ToolRun SevenZipTool::throughLayer(const QString& archive, const std::optional<Q
         [&](const QString& tarFile) { return asArchives(read(tarFile), tarFile, archive); });
 }
 
+ToolRun SevenZipTool::extractionRun(const std::function<QStringList(const QString& archive)>& arguments,
+                                    const QString& archive, const QString& destination,
+                                    const std::optional<QString>& password,
+                                    const CancellationToken& token) const {
+    const QString absolute = QFileInfo(archive).absoluteFilePath();
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments(absolute),
+                                         .workingFolder = destination,
+                                         .standardInputLine = ArchiveTools::givenPassword(password)},
+                                        token),
+                     {absolute, destination});
+}
+
 ToolRun SevenZipTool::extractWhole(const QString& archive, const QString& destination, int threadCount,
                                    const std::optional<QString>& password,
                                    const CancellationToken& token) const {
     return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
-        return run(ArchiveTools::SevenZip::extractArguments(archive, destination, threadCount, linkChecksOff),
-                   {archive, destination}, token, password);
+        return extractionRun(
+            [&](const QString& absolute) {
+                return ArchiveTools::SevenZip::extractArguments(absolute, threadCount, linkChecksOff);
+            },
+            archive, destination, password, token);
     }));
 }
 
@@ -247,9 +263,12 @@ ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& en
                                    const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
     return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
-        return run(ArchiveTools::SevenZip::extractEntriesArguments(archive, names.names(), destination,
-                                                                   linkChecksOff, names.switches()),
-                   {archive, destination}, token, password);
+        return extractionRun(
+            [&](const QString& absolute) {
+                return ArchiveTools::SevenZip::extractEntriesArguments(absolute, names.names(), linkChecksOff,
+                                                                       names.switches());
+            },
+            archive, destination, password, token);
     }));
 }
 

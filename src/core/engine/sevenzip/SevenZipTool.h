@@ -133,6 +133,10 @@ private:
                 const std::optional<QString>& password = std::nullopt,
                 const ProcessRunner::OutputHandler& handler = {},
                 ProcessRunner::HandlerReads handlerReads = ProcessRunner::HandlerReads::bothStreams) const;
+    // An extraction run in destination (outputHere), the archive named by its absolute path.
+    ToolRun extractionRun(const std::function<QStringList(const QString& archive)>& arguments,
+                          const QString& archive, const QString& destination,
+                          const std::optional<QString>& password, const CancellationToken& token) const;
     // x of an archive that is not a compressed TAR.
     ToolRun extractWhole(const QString& archive, const QString& destination, int threadCount,
                          const std::optional<QString>& password, const CancellationToken& token) const;

@@ -1,6 +1,7 @@
 #include "core/engine/unrar/RarNameList.h"
 
 #include "core/base/FileSystemError.h"
+#include "core/engine/unrar/UnrarListing.h"
 #include "platform/ToolText.h"
 #include "platform/WorkTree.h"
 
@@ -14,7 +15,7 @@ QByteArray listLine(QString name) {
     name.replace(QLatin1Char('\n'), QLatin1Char('?')).replace(QLatin1Char('\r'), QLatin1Char('?'));
     for (qsizetype at = name.size() - 1; at >= 0 && (name[at] == u' ' || name[at] == u'\t'); --at)
         name[at] = QLatin1Char('?');
-    return ToolText::encodedName(name) + '\n';
+    return UnrarListing::printedName(name).toUtf8() + '\n';
 }
 
 bool startsWith(const QStringList& path, const QStringList& prefix) {
@@ -56,6 +57,9 @@ void removeOthers(const std::filesystem::path& folder, const QStringList& path,
 QByteArray listLines(const QStringList& names) {
     QByteArray lines;
     for (const QString& name : names) lines += listLine(name);
+    // unrar takes a byte order mark at the start of a list as the list's own, not the first name's.
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    if (lines.startsWith(kByteOrderMark)) lines.prepend(kByteOrderMark);
     return lines;
 }
 

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// Entry names handed to unrar in a list file ("-n@<file>", one a line, UTF-8), never on its command
+// Entry names handed to unrar in a list file ("-n@<file>", one a line, UTF-8, a name's bytes that are
+// no UTF-8 as unrar prints them: UnrarListing::printedName), never on its command
 // line, where a name would read as a switch ("-x"), a list file ("@list.txt") or a mask. The file lies
 // in a private folder of its own (ToolListFile). unrar still reads each line as a mask and trims blanks
 // off its end: a line feed or a trailing blank is written as "?", and what a mask takes in besides the

@@ -2,8 +2,11 @@
 
 #include "core/engine/driver/ListingFields.h"
 #include "core/engine/driver/PreviewEntryRules.h"
+#include "platform/ToolText.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace UnrarListing {
 
@@ -57,6 +60,41 @@ Listing read(QStringView output) {
     return listing;
 }
 
+constexpr char16_t kMark = 0xFFFE;
+constexpr char16_t kByteBase = 0xE000;
+
+std::optional<QByteArray> storedBytes(QStringView name) {
+    if (!name.contains(QChar(kMark))) return std::nullopt;
+    QByteArray bytes;
+    bool marked = false;  // in the piece of the path since the last "/"
+    for (const QChar character : name) {
+        const char16_t unit = character.unicode();
+        if (unit == kMark) {
+            marked = true;
+            continue;
+        }
+        if (unit == u'/') marked = false;
+        if (marked && unit >= kByteBase + 0x80 && unit <= kByteBase + 0xFF)
+            bytes += char(unit - kByteBase);
+        else
+            bytes += QStringView(&character, 1).toUtf8();
+    }
+    return bytes;
+}
+
+QString printedName(QString name) {
+    bool marked = false;
+    for (qsizetype index = 0; index < name.size(); ++index) {
+        if (name[index] == u'/') marked = false;
+        if (!ToolText::isEscapedByte(name, index)) continue;
+        name[index] =
+            QChar(char16_t(kByteBase + quint8(ToolText::encodedName(name.sliced(index, 1)).front())));
+        if (!marked) name.insert(index++, QChar(kMark));
+        marked = true;
+    }
+    return name;
+}
+
 bool isEncrypted(const Entry& entry) { return entry.flags.startsWith(kEncrypted); }
 
 QList<ArchivePreviewEntry> rows(QStringView output) {
@@ -65,13 +103,19 @@ QList<ArchivePreviewEntry> rows(QStringView output) {
     for (const Entry& entry : read(output).entries) {
         if (entry.name.isEmpty()) continue;
         const bool isFolder = entry.type == u"Directory";
-        const QString path = isFolder ? ListingFields::asFolderPath(entry.name) : entry.name.toString();
+        const auto asListed = [isFolder](const QString& name) {
+            return isFolder ? ListingFields::asFolderPath(name) : name;
+        };
+        const std::optional<QByteArray> stored = storedBytes(entry.name);
+        // A name of bytes that are no UTF-8 is a legacy name, as on disk: decoded with the others.
+        const QString path = asListed(stored ? ToolText::decode(*stored) : entry.name.toString());
         if (seen.contains(path)) continue;
         seen.insert(path);
         const QString modified =
             entry.mtime.isNull() ? QString() : ListingFields::toSeconds(entry.mtime).toString();
         entries.append(PreviewEntryRules::listedEntry(
             path, entry.size.isNull() ? std::nullopt : ListingFields::decimal(entry.size), modified));
+        if (stored) entries.last().toolPath = asListed(ToolText::escapedName(*stored));
     }
     return entries;
 }

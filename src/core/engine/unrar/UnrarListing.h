@@ -2,8 +2,12 @@
 
 #include "core/engine/driver/ArchivePreviewEntry.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // unrar's technical listing ("lt"), the one reader of it that the browser's listing, the link check
 // and the password probe share: one block of "key: value" lines per entry, beginning with "Name"
@@ -34,7 +38,15 @@ Listing read(QStringView output);
 // Whether an entry is encrypted: its flags begin with the word.
 bool isEncrypted(const Entry& entry);
 
-// The browser's rows of the listing: an entry continued across volumes is kept once.
+// rar stores the bytes of a name that are no UTF-8 as U+E000 + byte, behind a mark (U+FFFE) put before
+// the first of each piece of the path, and unrar prints them so, writes them as those bytes and finds them so
+// in a list of names. storedBytes: the bytes of a name so printed; nothing for a name without the mark.
+// printedName: a name with such bytes escaped (ToolText::escapedName) as unrar prints it.
+std::optional<QByteArray> storedBytes(QStringView name);
+QString printedName(QString name);
+
+// The browser's rows of the listing: an entry continued across volumes is kept once; a name of bytes
+// that are no UTF-8 carries them, escaped, as its toolPath, as a legacy name.
 QList<ArchivePreviewEntry> rows(QStringView output);
 
 }  // namespace UnrarListing

@@ -232,6 +232,59 @@ TEST_F(ExtractionSafetyTest, TwoArchivesCannotWriteThroughALink) {
     }
 }
 
+// 7-Zip reads a "*" in its output folder as the archive's name: every folder here is taken as named,
+// beside the archive (a ZIP, a 7Z set, an archive whose own name holds one) and in a chosen folder,
+// whole and by selection, and nothing lands anywhere else.
+TEST_F(ExtractionSafetyTest, AStarInAFolderIsTakenAsNamed) {
+    m_tree.writeFile(QStringLiteral("star/a*b.txt"), "starred");
+    const QString folder = m_tree.makeFolder(QString::fromUtf8("资料*备份"));
+    const QString report = folder + QString::fromUtf8("/报告.zip");
+    runTool(kSevenZip, {"a", "-tzip", "-spd", "--", report, "a.txt", "docs"}, m_tree.path("src"));
+    runTool(kSevenZip, {"a", "-spd", "--", report, "a*b.txt"}, m_tree.path("star"));
+    QFile::copy(report, folder + "/x*y.zip");
+    m_tree.writeFile(QStringLiteral("src/filler.bin"), QByteArray(3000, 'f'));
+    runTool(kSevenZip,
+            {"a", "-mx=0", "-v1k", "-spd", "--", folder + "/B*k.7z", "a.txt", "docs", "filler.bin"},
+            m_tree.path("src"));
+    ASSERT_TRUE(QFile::exists(folder + "/B*k.7z.003"));
+    const QString chosen = m_tree.makeFolder(QStringLiteral("dest*dir"));
+    const ArchiveService service(ArchiveService::standardExtractors(), nullptr);
+    ExtractionOptions separate;
+    separate.extractToSeparateFolder = true;
+    separate.deleteSourceAfterExtract = false;
+    const struct {
+        QString archive;
+        QString destination;
+        QString folder;  // the separate folder the run makes
+        QString file;    // one file it writes there
+    } cases[] = {
+        {report, folder, QString::fromUtf8("报告"), "a*b.txt"},
+        {folder + "/x*y.zip", folder, "x*y", "docs/b.txt"},
+        {folder + "/B*k.7z.001", folder, "B*k.7z", "filler.bin"},
+        {report, chosen, QString::fromUtf8("报告"), "docs/b.txt"},
+    };
+    const QStringList topLevel = QDir(m_tree.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString() + " -> " + c.destination.toStdString());
+        const QString made = c.destination + '/' + c.folder;
+        EXPECT_EQ(service.extract({c.archive}, c.destination, std::nullopt, separate, 1, {}).outputs,
+                  QStringList{made});
+        EXPECT_TRUE(QFileInfo(made + '/' + c.file).isFile());
+    }
+    const OperationOutputs selected =
+        ArchivePreviewService().extractEntries({entry("a*b.txt")}, report, chosen, std::nullopt, {});
+    EXPECT_EQ(selected.outputs, QStringList{chosen + "/a*b.txt"});
+    EXPECT_EQ(m_tree.readFile("dest*dir/a*b.txt"), "starred");
+    const QString preview =
+        ArchivePreviewService().extractedPreviewFile(entry("a*b.txt"), report, std::nullopt, {});
+    EXPECT_TRUE(preview.endsWith("/a*b.txt"));
+    EXPECT_EQ(QDir(m_tree.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), topLevel);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"B*k.7z", "x*y", QString::fromUtf8("报告")}));
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"a*b.txt", QString::fromUtf8("报告")}));
+}
+
 // The browser's selection extraction goes the same way.
 TEST_F(ExtractionSafetyTest, SelectionExtractionStaysInside) {
     m_tree.makeFolder(QStringLiteral("links"));

@@ -32,6 +32,12 @@ protected:
     CancellationToken m_token;
 };
 
+Item streamed(const QByteArray& name, const QByteArray& data = {}) {
+    Item item(name, data);
+    item.streamed = true;
+    return item;
+}
+
 }  // namespace
 
 // Whole archives, ZIP and TAR, land on disk under their decoded names, through 7-Zip or unzip.
@@ -71,7 +77,8 @@ TEST_F(LegacyNameRenamerTest, ItemsWithoutAFreeDecodedNameKeepTheToolsName) {
 }
 
 // In names made on DOS or Windows "\" separates folders, whatever their encoding; in names made
-// elsewhere it is a character, and an archive mixing both keeps every name whole.
+// elsewhere it is a character, and an archive mixing both keeps every name whole. A folder entry is a
+// folder, also where 7-Zip writes a streamed one as an empty file.
 TEST_F(LegacyNameRenamerTest, BackslashesOfWindowsNamesSeparateFolders) {
     QByteArray mixed = LegacyArchives::zip({{"a\\b.txt", "x"}, {"c\\d.txt", "y"}}, Host{14});
     // The second entry made on Unix.
@@ -86,6 +93,10 @@ TEST_F(LegacyNameRenamerTest, BackslashesOfWindowsNamesSeparateFolders) {
          {{u"资料/"_qs, {}}, {u"资料/报告.txt"_qs, "r"}}},
         {write("unix.zip", LegacyArchives::zip({{"a\\b.txt", "x"}}, Host::unix)), {{"a\\b.txt", "x"}}},
         {write("mixed.zip", mixed), {{"a\\b.txt", "x"}, {"c\\d.txt", "y"}}},
+        {write("descriptor.zip", LegacyArchives::zip({streamed("emptydir\\")})), {{"emptydir/", {}}}},
+        {write("streamed.zip", LegacyArchives::zip({streamed("docs\\"), streamed("docs\\a.txt", "a"),
+                                                    streamed("docs\\sub\\"), streamed("z\\")})),
+         {{"docs/", {}}, {"docs/a.txt", "a"}, {"docs/sub/", {}}, {"z/", {}}}},
     };
     for (const auto& [archive, expected] : cases.asKeyValueRange())
         EXPECT_EQ(treeContents(extract(archive)), expected) << archive.toStdString();

@@ -93,13 +93,14 @@ TEST_F(SevenZipExtractorTest, CompoundTarPasswordGoesToTheFirstPassOnly) {
 
     const QList<QStringList> runs = fake.recordedRuns();
     ASSERT_EQ(runs.size(), 2);
-    const QString work = runs[0][1].mid(2);
+    const QStringList folders = fake.recordedWorkingFolders();
+    ASSERT_EQ(folders.size(), 2);
+    const QString work = folders[0];
     EXPECT_EQ(QFileInfo(work).path(), *PrivateTempDirectory::base());
     EXPECT_TRUE(QFileInfo(work).fileName().startsWith(QLatin1String("velmoraCompoundTar-")));
-    EXPECT_EQ(runs[0], (QStringList{"x", "-o" + work, "-y", "-snld", "-mmt=3", "-spd", "--", archive}));
-    EXPECT_EQ(
-        withStagingAsDestination(runs[1], destination),
-        (QStringList{"x", "-o" + destination, "-y", "-snld", "-mmt=3", "-spd", "--", work + "/inner.tar"}));
+    EXPECT_EQ(runs[0], (QStringList{"x", "-o.", "-y", "-snld", "-mmt=3", "-spd", "--", archive}));
+    EXPECT_EQ(runs[1], (QStringList{"x", "-o.", "-y", "-snld", "-mmt=3", "-spd", "--", work + "/inner.tar"}));
+    EXPECT_EQ(withStagingAsDestination({folders[1]}, destination), QStringList{destination});
     EXPECT_EQ(fake.recordedInputs(), (QStringList{"pw\n", ""}));
     EXPECT_TRUE(privateTempEntries().isEmpty());
 }

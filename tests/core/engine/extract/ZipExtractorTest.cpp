@@ -70,11 +70,11 @@ TEST_F(ZipExtractorTest, PassesSevenZipItsSwitchesThenTheName) {
     makeExtractor(programs.programs()).extract(archive, destination, QStringLiteral("pw"), 4, {});
     const QList<QStringList> runs = sevenZip.recordedRuns();
     ASSERT_EQ(runs.size(), 2);
-    EXPECT_EQ(
-        (QList<QStringList>{withStagingAsDestination(runs[0], destination),
-                            withStagingAsDestination(runs[1], destination)}),
-        (QList<QStringList>{{"x", "-o" + destination, "-y", "-snld", "-mmt=1", "-spd", "--", archive},
-                            {"x", "-o" + destination, "-y", "-snld", "-mmt=4", "-spd", "--", archive}}));
+    EXPECT_EQ(runs, (QList<QStringList>{{"x", "-o.", "-y", "-snld", "-mmt=1", "-spd", "--", archive},
+                                        {"x", "-o.", "-y", "-snld", "-mmt=4", "-spd", "--", archive}}));
+    // Run in the destination: 7-Zip would read a "*" in an output folder as the archive's name.
+    EXPECT_EQ(withStagingAsDestination(sevenZip.recordedWorkingFolders(), destination),
+              (QStringList{destination, destination}));
     EXPECT_EQ(sevenZip.recordedInputs(), (QStringList{"", "pw\n"}));
 }
 
