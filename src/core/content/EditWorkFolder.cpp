@@ -1,9 +1,12 @@
 #include "core/content/EditWorkFolder.h"
 
+#include "core/base/ExclusiveRename.h"
+#include "core/base/FileSystemError.h"
 #include "core/base/ZipCentralDirectory.h"
+#include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ExtractionSteps.h"
+#include "platform/FileDescriptor.h"
 #include "platform/ToolText.h"
-#include "platform/WorkTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -50,16 +57,56 @@ QByteArray defaultAcl(mode_t mode) {
     return acl;
 }
 
-// What the tool creates in the folder at path gets the group and the mode of access. Each step may
-// fail (a group the user is no member of, a file system without ACLs); keepAccess then mends what it
-// can.
-void passAccessOn(const QByteArray& path, const struct stat& access) {
-    if (::chown(path.constData(), uid_t(-1), access.st_gid) == 0) {
-        [[maybe_unused]] const int grouped = ::chmod(path.constData(), S_ISGID | S_IRWXU);
-    }
-    const QByteArray acl = defaultAcl(access.st_mode);
+// What the tool creates in the folder at path gets the archive's mode rather than the umask's, where the
+// file system keeps ACLs; elsewhere the folder alone keeps it private until replaceArchive sets the mode.
+void passModeOn(const QByteArray& path, mode_t mode) {
+    const QByteArray acl = defaultAcl(mode);
     [[maybe_unused]] const int set =
         ::setxattr(path.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0);
+}
+
+bool isMemberOf(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.cbegin(), groups.cend(), group) != groups.cend();
+}
+
+// The new archive is a new file, its owner the editor's: it can keep only an archive that is the one
+// file of its name, and an owner and group the editor may give it. One the user may not write is not
+// theirs to change, though its folder would take the new one.
+void refuseUnkeptArchive(const QString& archive, const struct stat& original) {
+    if (::access(ToolText::encodedName(archive).constData(), W_OK) != 0)
+        throw ArchiveError::permissionDenied(archive, SystemErrorText::Access::write);
+    if (original.st_nlink > 1) {
+        throw ArchiveError::commandFailed(QStringLiteral(
+            u"无法编辑：压缩包还有其他硬链接，编辑后那些链接仍是旧的压缩包。请先复制一份再编辑。"));
+    }
+    if (::geteuid() != 0 && (original.st_uid != ::geteuid() || !isMemberOf(original.st_gid))) {
+        throw ArchiveError::commandFailed(QStringLiteral(
+            u"无法编辑：压缩包属于其他用户或当前用户不在的组，编辑后的压缩包无法保留原来的所有者和组。"));
+    }
+}
+
+// The owner and group first, since a change of them clears the set-ID bits that the mode then sets; the
+// ACL before the mode, which it would change.
+int takeAccess(int fd, const QByteArray& archive, const struct stat& original) {
+    if (::fchown(fd, original.st_uid, original.st_gid) != 0) return errno;
+    constexpr const char* kAcl = "system.posix_acl_access";
+    const ssize_t size = ::getxattr(archive.constData(), kAcl, nullptr, 0);
+    if (size > 0) {
+        QByteArray acl(size, Qt::Uninitialized);
+        const ssize_t read = ::getxattr(archive.constData(), kAcl, acl.data(), size_t(acl.size()));
+        if (read < 0 || ::fsetxattr(fd, kAcl, acl.constData(), size_t(read), 0) != 0) return errno;
+    } else if (errno != ENODATA && errno != ENOTSUP) {
+        return errno;
+    }
+    return ::fchmod(fd, original.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+ArchiveError replacedArchive() {
+    return ArchiveError::commandFailed(QStringLiteral(u"压缩包已被移动或替换，请重新打开后再试。"));
 }
 
 }  // namespace
@@ -77,46 +124,91 @@ bool EditWorkFolder::holdsWholeArchive(const QByteArray& path) {
     return tail.size() == qsizetype(tailLength) && ZipCentralDirectory::isWhole(tail, size);
 }
 
-EditWorkFolder::EditWorkFolder(const QString& archiveURL) : m_journal(WorkJournal::open()) {
-    const QString folder = QFileInfo(archiveURL).absolutePath();
+EditWorkFolder::EditWorkFolder(const QString& archiveURL)
+    : m_archive(QFileInfo(archiveURL).absoluteFilePath()) {
+    struct stat original {};
+    if (::stat(ToolText::encodedName(m_archive).constData(), &original) == 0) {
+        refuseUnkeptArchive(m_archive, original);
+        m_original = original;
+    }
+    m_journal = WorkJournal::open();
+    const QString folder = QFileInfo(m_archive).absolutePath();
     const QString path =
         folder + QStringLiteral("/.velmoraEdit-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (m_journal) {
         int error = m_journal->add(path, WorkJournal::Kind::Tree);
-        if (error == 0) error = m_journal->addEditedArchive(path, QFileInfo(archiveURL).absoluteFilePath());
+        if (error == 0) {
+            error = m_journal->addEditedArchive(
+                path, m_archive, m_original ? std::optional<uint>(m_original->st_mode) : std::nullopt);
+        }
         if (error) ExtractionSteps::throwCreateFailed(folder, error);
     }
     if (::mkdir(ToolText::encodedName(path).constData(), 0700) != 0)
         ExtractionSteps::throwCreateFailed(folder, errno);
-    m_archive = QFileInfo(archiveURL).absoluteFilePath();
     m_path = path;
-    struct stat access {};
-    if (::stat(ToolText::encodedName(m_archive).constData(), &access) == 0) {
-        m_access = access;
-        passAccessOn(ToolText::encodedName(path), access);
-    }
+    m_copy = path + QLatin1Char('/') + QFileInfo(m_archive).fileName();
+    if (m_original) passModeOn(ToolText::encodedName(path), m_original->st_mode);
 }
 
-void EditWorkFolder::keepAccess() const {
-    struct stat now {};
+QString EditWorkFolder::editedArchive(bool copied) {
+    if (!m_original) return m_copy;
     const QByteArray archive = ToolText::encodedName(m_archive);
-    if (!m_access || ::stat(archive.constData(), &now) != 0 || now.st_ino == m_access->st_ino) return;
-    // The group first: a change of group may clear the set-group-ID bit that the mode then sets.
-    if (now.st_gid != m_access->st_gid) {
-        [[maybe_unused]] const int grouped = ::chown(archive.constData(), uid_t(-1), m_access->st_gid);
+    const QByteArray copy = ToolText::encodedName(m_copy);
+    struct stat now {};
+    const bool linked = ::lstat(copy.constData(), &now) == 0 && now.st_ino == m_original->st_ino &&
+                        now.st_dev == m_original->st_dev;
+    if (linked && !copied) return m_copy;
+    // A program that failed before may have taken the folder's write permission away.
+    ::chmod(ToolText::encodedName(m_path).constData(), S_IRWXU);
+    if (::unlink(copy.constData()) != 0 && errno != ENOENT)
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_path, errno);
+    // FUSE mounts and FAT keep no hard links.
+    if (!copied && ::link(archive.constData(), copy.constData()) == 0) return m_copy;
+    std::error_code error;
+    std::filesystem::copy_file(archive.toStdString(), copy.toStdString(), error);
+    if (error)
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_path, error.value());
+    return m_copy;
+}
+
+void EditWorkFolder::replaceArchive() {
+    const QByteArray copy = ToolText::encodedName(m_copy);
+    const QByteArray archive = ToolText::encodedName(m_archive);
+    const FileDescriptor edited(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat written {};
+    if (!edited.isOpen() || ::fstat(edited.get(), &written) != 0)
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
+    if (m_original && written.st_dev == m_original->st_dev && written.st_ino == m_original->st_ino) return;
+    if (m_original) {
+        if (const int error = takeAccess(edited.get(), archive, *m_original)) {
+            if (error != EPERM)
+                throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, error);
+            throw ArchiveError::commandFailed(
+                QStringLiteral(u"无法编辑：编辑后的压缩包无法保留原来的所有者、组或访问控制列表（ACL）。"));
+        }
     }
-    if ((now.st_mode & 0777) != (m_access->st_mode & 0777)) {
-        [[maybe_unused]] const int moded = ::chmod(archive.constData(), m_access->st_mode & 0777);
+    if (::fsync(edited.get()) != 0)
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
+    struct stat now {};
+    const bool there = ::stat(archive.constData(), &now) == 0;
+    if (!m_original) {
+        if (there || ExclusiveRename::rename(m_copy, m_archive, m_journal.get()) == EEXIST)
+            throw replacedArchive();
+    } else if (!there || now.st_dev != m_original->st_dev || now.st_ino != m_original->st_ino) {
+        throw replacedArchive();
+    } else if (::rename(copy.constData(), archive.constData()) != 0) {
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
     }
+    const FileDescriptor folder(::open(ToolText::encodedName(QFileInfo(m_archive).absolutePath()).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen()) ::fsync(folder.get());
 }
 
 EditWorkFolder::~EditWorkFolder() {
-    if (!m_keep) WorkTree::remove(ToolText::encodedName(m_path));
-}
-
-WorkJournal::EditedArchive EditWorkFolder::restoreArchive() {
-    const WorkJournal::EditedArchive found = WorkJournal::restoreEditedArchive(
-        ToolText::encodedName(m_path), ToolText::encodedName(m_archive), holdsWholeArchive);
-    m_keep = found == WorkJournal::EditedArchive::stranded;
-    return found;
+    if (m_path.isEmpty()) return;
+    const bool cleared =
+        WorkJournal::clearEditFolder(ToolText::encodedName(m_path), ToolText::encodedName(m_archive),
+                                     m_original ? std::optional<uint>(m_original->st_mode) : std::nullopt,
+                                     m_original ? holdsWholeArchive : WorkJournal::ArchiveCheck());
+    if (!cleared && m_journal) m_journal->keep();
 }
