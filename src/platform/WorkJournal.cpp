@@ -194,14 +194,34 @@ int removePaths(const QList<RecordedPath>& paths) {
     return removed;
 }
 
-// Whether a tree of velmora's own that the record names is still there: the record then stays for the
-// next start, since nothing else names the tree.
-bool namesTreeLeft(const QList<RecordedPath>& paths) {
+// The trees of velmora's own that the records name and that are still there.
+QList<QString> treesLeft(const QList<RecordedPath>& paths) {
+    QList<QString> left;
     for (const RecordedPath& recorded : paths) {
         struct stat info {};
         const std::optional<QString> path =
             recorded.kind == WorkJournal::Kind::Tree ? ownTree(recorded.path) : std::nullopt;
-        if (path && (::lstat(nativePath(*path).constData(), &info) == 0 || errno != ENOENT)) return true;
+        if (path && (::lstat(nativePath(*path).constData(), &info) == 0 || errno != ENOENT))
+            left.append(*path);
+    }
+    return left;
+}
+
+// Whether the record names a tree still there, or a placeholder still there holding one (any record's:
+// a run's staging folder lies in the folder another part of it reserved): the record then stays for
+// the next start, since nothing else names them.
+bool namesWhatIsLeft(const QList<RecordedPath>& paths, const QList<QString>& allTreesLeft) {
+    if (!treesLeft(paths).isEmpty()) return true;
+    for (const RecordedPath& recorded : paths) {
+        struct stat info {};
+        const QByteArray native = nativePath(recorded.path);
+        if (recorded.kind != WorkJournal::Kind::Placeholder || ::lstat(native.constData(), &info) != 0 ||
+            identityOf(info.st_dev, info.st_ino) != recorded.identity)
+            continue;
+        const QString inside = QDir::cleanPath(recorded.path) + QLatin1Char('/');
+        if (std::any_of(allTreesLeft.cbegin(), allTreesLeft.cend(),
+                        [&inside](const QString& tree) { return tree.startsWith(inside); }))
+            return true;
     }
     return false;
 }
@@ -560,8 +580,9 @@ int WorkJournal::removeLeftovers(const ArchiveCheck& isWholeArchive) {
     takeBackMoves(repairs.moves);
     clearEditFolders(repairs.edits, isWholeArchive);
     const int removed = removePaths(paths);
+    const QList<QString> allTreesLeft = treesLeft(paths);
     for (const HeldRecord& record : heldRecords) {
-        if (!namesTreeLeft(record.paths)) ::unlink(nativePath(record.path).constData());
+        if (!namesWhatIsLeft(record.paths, allTreesLeft)) ::unlink(nativePath(record.path).constData());
         ::close(record.fd);
     }
     return removed;

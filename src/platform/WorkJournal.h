@@ -119,7 +119,7 @@ public:
                                 std::optional<uint> mode, const ArchiveCheck& isWholeArchive);
 
     // Mends and removes what the records no process holds name, then those records (a record naming a
-    // tree that could not be removed stays): moves cut short are taken back and edits' folders cleared
-    // first. Returns how many paths were removed.
+    // tree that could not be removed stays, and so does one naming a placeholder that holds such a tree):
+    // moves cut short are taken back and edits' folders cleared first. Returns how many paths were removed.
     static int removeLeftovers(const ArchiveCheck& isWholeArchive);
 };

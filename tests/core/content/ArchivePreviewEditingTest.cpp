@@ -2,6 +2,7 @@
 #include "core/base/CancellationError.h"
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/EditWorkFolder.h"
+#include "platform/PrivateTempDirectory.h"
 #include "platform/WorkJournal.h"
 #include "support/FakeTool.h"
 #include "support/FullDisk.h"
@@ -376,7 +377,7 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
 }
 
 // Killed at 7-Zip's rename, or while it wrote: the archive is as it was, since only velmora's own rename
-// replaces it, and the next start removes the edit's folder and its record. Whatever
+// replaces it, and the next start removes the edit's folder, its name list and their records. Whatever
 // else is in the folder (a file manager's, a folder of the user's) stays with the folder and its record
 // until it is gone. An archive missing at the next start (an older velmora's 7-Zip removed it) gets back
 // the new one, finished, with the mode it had, but never a copy that another name still holds. A journal
@@ -401,6 +402,7 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
     QDir().mkpath(WorkJournal::directory());
     FullDisk journal(WorkJournal::directory());
     const auto records = [] { return QDir(WorkJournal::directory()).entryList({"*.record"}, QDir::Files); };
+    const QString nameLists = *PrivateTempDirectory::base() + "/velmoraNameLists";
     // A ZIP whose end record carries a comment is whole too.
     const QString commented = sevenZipArchive(relative + "/r.zip", {"-tzip"});
     {
@@ -453,6 +455,7 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
             EXPECT_EQ(listedPaths(archive), kSamplePaths);
             EXPECT_EQ(mode(archive), 0600u) << "put back as private as it was";
         }
+        EXPECT_EQ(QDir(nameLists).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         const QStringList left = QDir(folder).entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden);
         if (QByteArray(what) == "crowded") {
             ASSERT_EQ(left.size(), 1);
