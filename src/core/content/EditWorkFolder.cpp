@@ -105,6 +105,10 @@ int takeAccess(int fd, const QByteArray& archive, const struct stat& original) {
     return ::fchmod(fd, original.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+FileSystemError saveFailed(const QString& archive, int error) {
+    return FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, archive, error);
+}
+
 ArchiveError replacedArchive() {
     return ArchiveError::commandFailed(QStringLiteral(u"压缩包已被移动或替换，请重新打开后再试。"));
 }
@@ -161,13 +165,13 @@ QString EditWorkFolder::editedArchive(bool copied) {
     // A program that failed before may have taken the folder's write permission away.
     ::chmod(ToolText::encodedName(m_path).constData(), S_IRWXU);
     if (::unlink(copy.constData()) != 0 && errno != ENOENT)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_path, errno);
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_archive, errno);
     // FUSE mounts and FAT keep no hard links.
     if (!copied && ::link(archive.constData(), copy.constData()) == 0) return m_copy;
     std::error_code error;
     std::filesystem::copy_file(archive.toStdString(), copy.toStdString(), error);
     if (error)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_path, error.value());
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_archive, error.value());
     return m_copy;
 }
 
@@ -176,29 +180,27 @@ void EditWorkFolder::replaceArchive() {
     const QByteArray archive = ToolText::encodedName(m_archive);
     const FileDescriptor edited(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat written {};
-    if (!edited.isOpen() || ::fstat(edited.get(), &written) != 0)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
-    if (m_original && written.st_dev == m_original->st_dev && written.st_ino == m_original->st_ino) return;
-    if (m_original) {
-        if (const int error = takeAccess(edited.get(), archive, *m_original)) {
-            if (error != EPERM)
-                throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, error);
-            throw ArchiveError::commandFailed(
-                QStringLiteral(u"无法编辑：编辑后的压缩包无法保留原来的所有者、组或访问控制列表（ACL）。"));
-        }
+    if (!edited.isOpen() || ::fstat(edited.get(), &written) != 0) throw saveFailed(m_archive, errno);
+    const auto isOriginal = [this](const struct stat& file) {
+        return file.st_dev == m_original->st_dev && file.st_ino == m_original->st_ino;
+    };
+    if (m_original && isOriginal(written)) return;  // the tool found nothing to change
+    if (const int error = m_original ? takeAccess(edited.get(), archive, *m_original) : 0) {
+        if (error != EPERM) throw saveFailed(m_archive, error);
+        throw ArchiveError::commandFailed(
+            QStringLiteral(u"无法编辑：编辑后的压缩包无法保留原来的所有者、组或访问控制列表（ACL）。"));
     }
-    if (::fsync(edited.get()) != 0)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
+    if (::fsync(edited.get()) != 0) throw saveFailed(m_archive, errno);
     struct stat now {};
-    const bool there = ::stat(archive.constData(), &now) == 0;
-    if (!m_original) {
-        if (there || ExclusiveRename::rename(m_copy, m_archive, m_journal.get()) == EEXIST)
-            throw replacedArchive();
-    } else if (!there || now.st_dev != m_original->st_dev || now.st_ino != m_original->st_ino) {
-        throw replacedArchive();
-    } else if (::rename(copy.constData(), archive.constData()) != 0) {
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
-    }
+    if (m_original && (::stat(archive.constData(), &now) != 0 || !isOriginal(now))) throw replacedArchive();
+    // A created archive never goes over a file put under its name meanwhile.
+    int error = 0;
+    if (!m_original)
+        error = ExclusiveRename::rename(m_copy, m_archive, m_journal.get());
+    else if (::rename(copy.constData(), archive.constData()) != 0)
+        error = errno;
+    if (error == EEXIST) throw replacedArchive();
+    if (error) throw saveFailed(m_archive, error);
     const FileDescriptor folder(::open(ToolText::encodedName(QFileInfo(m_archive).absolutePath()).constData(),
                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isOpen()) ::fsync(folder.get());

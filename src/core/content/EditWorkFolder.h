@@ -19,9 +19,9 @@
 // (WorkJournal::clearEditFolder), and a folder that keeps anything stays recorded.
 class EditWorkFolder {
 public:
-    // Refuses (ArchiveError) an archive with other hard links, which would keep the old archive, and one
-    // whose owner and group the new archive could not take; throws FileSystemError when the archive's
-    // folder cannot take the work folder or the copy.
+    // Refuses (ArchiveError) an archive the user may not write, one with other hard links, which would
+    // keep the old archive, and one whose owner and group the new archive could not take; throws
+    // FileSystemError when the archive's folder cannot take the work folder.
     explicit EditWorkFolder(const QString& archiveURL);
     ~EditWorkFolder();
     EditWorkFolder(const EditWorkFolder&) = delete;
@@ -29,8 +29,9 @@ public:
 
     // The folder the tool writes its temporary files in.
     const QString& path() const { return m_path; }
-    // Makes the copy the tool edits and returns its path, copyPath(). zip writes its result into a file
-    // with other links instead of replacing it, so for zip (copied) it is a copy of its own.
+    // Makes the copy the tool edits and returns its path, copyPath(): a hard link where the file system
+    // has them. zip writes its result into a file with other links instead of replacing it, so for zip
+    // (copied) it is a copy of its own. Throws FileSystemError when no copy can be made.
     QString editedArchive(bool copied);
     const QString& copyPath() const { return m_copy; }
 
