@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -73,13 +74,32 @@ bool isMemberOf(gid_t group) {
            std::find(groups.cbegin(), groups.cend(), group) != groups.cend();
 }
 
+bool isSame(const struct stat& file, const struct stat& other) {
+    return file.st_dev == other.st_dev && file.st_ino == other.st_ino;
+}
+
+// The names of the archive's file in other edits' folders beside it, which are no names of the user's.
+nlink_t editLinks(const QString& archive, const struct stat& original) {
+    const std::filesystem::path path(ToolText::encodedName(archive).toStdString());
+    nlink_t links = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        struct stat copy {};
+        if (it->path().filename().string().starts_with(".velmoraEdit-") &&
+            ::lstat((it->path() / path.filename()).c_str(), &copy) == 0 && isSame(copy, original))
+            ++links;
+    }
+    return links;
+}
+
 // The new archive is a new file, its owner the editor's: it can keep only an archive that is the one
 // file of its name, and an owner and group the editor may give it. One the user may not write is not
 // theirs to change, though its folder would take the new one.
 void refuseUnkeptArchive(const QString& archive, const struct stat& original) {
     if (::access(ToolText::encodedName(archive).constData(), W_OK) != 0)
         throw ArchiveError::permissionDenied(archive, SystemErrorText::Access::write);
-    if (original.st_nlink > 1) {
+    if (original.st_nlink > 1 + editLinks(archive, original)) {
         throw ArchiveError::commandFailed(QStringLiteral(
             u"无法编辑：压缩包还有其他硬链接，编辑后那些链接仍是旧的压缩包。请先复制一份再编辑。"));
     }
@@ -103,6 +123,10 @@ int takeAccess(int fd, const QByteArray& archive, const struct stat& original) {
         return errno;
     }
     return ::fchmod(fd, original.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+FileSystemError copyFailed(const QString& archive, int error) {
+    return FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, archive, error);
 }
 
 FileSystemError saveFailed(const QString& archive, int error) {
@@ -130,8 +154,10 @@ bool EditWorkFolder::holdsWholeArchive(const QByteArray& path) {
 
 EditWorkFolder::EditWorkFolder(const QString& archiveURL)
     : m_archive(QFileInfo(archiveURL).absoluteFilePath()) {
+    const QByteArray archive = ToolText::encodedName(m_archive);
+    m_held.reset(::open(archive.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat original {};
-    if (::stat(ToolText::encodedName(m_archive).constData(), &original) == 0) {
+    if ((m_held.isOpen() ? ::fstat(m_held.get(), &original) : ::stat(archive.constData(), &original)) == 0) {
         refuseUnkeptArchive(m_archive, original);
         m_original = original;
     }
@@ -159,19 +185,20 @@ QString EditWorkFolder::editedArchive(bool copied) {
     const QByteArray archive = ToolText::encodedName(m_archive);
     const QByteArray copy = ToolText::encodedName(m_copy);
     struct stat now {};
-    const bool linked = ::lstat(copy.constData(), &now) == 0 && now.st_ino == m_original->st_ino &&
-                        now.st_dev == m_original->st_dev;
-    if (linked && !copied) return m_copy;
+    if (::lstat(copy.constData(), &now) == 0 && isSame(now, *m_original) && !copied) return m_copy;
     // A program that failed before may have taken the folder's write permission away.
     ::chmod(ToolText::encodedName(m_path).constData(), S_IRWXU);
-    if (::unlink(copy.constData()) != 0 && errno != ENOENT)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_archive, errno);
+    if (::unlink(copy.constData()) != 0 && errno != ENOENT) throw copyFailed(m_archive, errno);
+    // The copy is of the archive the edit began with, or another edit's finished meanwhile is lost.
+    if (::stat(archive.constData(), &now) != 0 || !isSame(now, *m_original)) throw replacedArchive();
     // FUSE mounts and FAT keep no hard links.
-    if (!copied && ::link(archive.constData(), copy.constData()) == 0) return m_copy;
-    std::error_code error;
-    std::filesystem::copy_file(archive.toStdString(), copy.toStdString(), error);
-    if (error)
-        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::copyFailed, m_archive, error.value());
+    if (copied || ::link(archive.constData(), copy.constData()) != 0) {
+        std::error_code error;
+        std::filesystem::copy_file(archive.toStdString(), copy.toStdString(), error);
+        if (error) throw copyFailed(m_archive, error.value());
+    }
+    if (::lstat(copy.constData(), &now) != 0) throw copyFailed(m_archive, errno);
+    m_given = now;
     return m_copy;
 }
 
@@ -181,18 +208,19 @@ void EditWorkFolder::replaceArchive() {
     const FileDescriptor edited(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat written {};
     if (!edited.isOpen() || ::fstat(edited.get(), &written) != 0) throw saveFailed(m_archive, errno);
-    const auto isOriginal = [this](const struct stat& file) {
-        return file.st_dev == m_original->st_dev && file.st_ino == m_original->st_ino;
-    };
-    if (m_original && isOriginal(written)) return;  // the tool found nothing to change
+    // Made while the file given to the tool was there, the tool's new archive is another file.
+    if (m_given && isSame(written, *m_given)) return;  // the tool found nothing to change
     if (const int error = m_original ? takeAccess(edited.get(), archive, *m_original) : 0) {
         if (error != EPERM) throw saveFailed(m_archive, error);
         throw ArchiveError::commandFailed(
             QStringLiteral(u"无法编辑：编辑后的压缩包无法保留原来的所有者、组或访问控制列表（ACL）。"));
     }
     if (::fsync(edited.get()) != 0) throw saveFailed(m_archive, errno);
+    // Edits of one archive look and rename one at a time: two that began with it never both replace it.
+    if (m_held.isOpen()) ::flock(m_held.get(), LOCK_EX);
     struct stat now {};
-    if (m_original && (::stat(archive.constData(), &now) != 0 || !isOriginal(now))) throw replacedArchive();
+    if (m_original && (::stat(archive.constData(), &now) != 0 || !isSame(now, *m_original)))
+        throw replacedArchive();
     // A created archive never goes over a file put under its name meanwhile.
     int error = 0;
     if (!m_original)

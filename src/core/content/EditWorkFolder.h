@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/WorkJournal.h"
 
 #include <QString>
@@ -52,4 +53,9 @@ private:
     QString m_copy;
     // The archive's as the edit began; none for an archive the edit creates.
     std::optional<struct stat> m_original;
+    // The archive as the edit began, open: its lock (flock) is held from replaceArchive's look to its
+    // rename until the edit ends.
+    FileDescriptor m_held;
+    // The file editedArchive gave the tool.
+    std::optional<struct stat> m_given;
 };

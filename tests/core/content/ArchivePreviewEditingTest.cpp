@@ -269,6 +269,37 @@ TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
     service.deleteEntries({entry("a.txt")}, moved, {}, m_token, listed);
     service.deleteEntries({entry("-x.txt")}, moved, {}, m_token, listed);
     EXPECT_EQ(listedPaths(moved), without(kSamplePaths, {"a.txt", "-x.txt"}));
+
+    // Two edits at once, as two velmoras would make them: one that finishes second never puts its copy
+    // of the archive over the other's, so an edit that said it was done is in the archive.
+    for (const QString name : {"two.7z", "two.zip"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString both =
+            sevenZipArchive(name, name.endsWith("zip") ? QStringList{"-tzip"} : QStringList{});
+        std::optional<ArchiveError> errors[2];
+        const QString deleted[2] = {"a.txt", "-x.txt"};
+        std::thread edits[2];
+        for (int index = 0; index < 2; ++index) {
+            edits[index] = std::thread([&, index] {
+                try {
+                    service.deleteEntries({entry(deleted[index])}, both, {}, m_token);
+                } catch (const ArchiveError& error) {
+                    errors[index] = error;
+                }
+            });
+        }
+        for (std::thread& edit : edits) edit.join();
+        const QStringList left = listedPaths(both);
+        for (int index = 0; index < 2; ++index) {
+            if (errors[index])
+                EXPECT_EQ(*errors[index], refusal);
+            else
+                EXPECT_FALSE(left.contains(deleted[index])) << deleted[index].toStdString();
+        }
+        EXPECT_TRUE(!errors[0] || !errors[1]);
+        EXPECT_EQ(QFileInfo(both).dir().entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST_F(ArchivePreviewEditingTest, RefusalsLeaveTheArchiveAlone) {
