@@ -36,36 +36,6 @@ bool isWholeSevenZip(QByteArrayView start, quint64 fileSize) {
     return readUInt32LE(start, 8) == crc32(start.sliced(12, 20)) && end == fileSize;
 }
 
-// A POSIX ACL as the kernel takes it in the "system.posix_acl_default" attribute: a version, then
-// tagged entries in the order of their tags.
-QByteArray defaultAcl(mode_t mode) {
-    constexpr quint32 kVersion = 2;
-    constexpr quint32 kNoId = 0xFFFFFFFF;
-    const std::pair<quint16, mode_t> entries[] = {{0x01, (mode >> 6) & 7},  // the owner
-                                                  {0x04, (mode >> 3) & 7},  // the owning group
-                                                  {0x20, mode & 7}};        // others
-    QByteArray acl;
-    const auto append = [&acl](auto value) {
-        for (std::size_t byte = 0; byte < sizeof value; ++byte)
-            acl.append(char((value >> (8 * byte)) & 0xFF));
-    };
-    append(kVersion);
-    for (const auto& [tag, permissions] : entries) {
-        append(tag);
-        append(quint16(permissions));
-        append(kNoId);
-    }
-    return acl;
-}
-
-// What the tool creates in the folder at path gets the archive's mode rather than the umask's, where the
-// file system keeps ACLs; elsewhere the folder alone keeps it private until replaceArchive sets the mode.
-void passModeOn(const QByteArray& path, mode_t mode) {
-    const QByteArray acl = defaultAcl(mode);
-    [[maybe_unused]] const int set =
-        ::setxattr(path.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0);
-}
-
 bool isMemberOf(gid_t group) {
     if (group == ::getegid()) return true;
     const int count = ::getgroups(0, nullptr);
@@ -177,7 +147,6 @@ EditWorkFolder::EditWorkFolder(const QString& archiveURL)
         ExtractionSteps::throwCreateFailed(folder, errno);
     m_path = path;
     m_copy = path + QLatin1Char('/') + QFileInfo(m_archive).fileName();
-    if (m_original) passModeOn(ToolText::encodedName(path), m_original->st_mode);
 }
 
 QString EditWorkFolder::editedArchive(bool copied) {

@@ -11,8 +11,9 @@
 
 // Where an in-place edit's tool rewrites the archive: a hidden ".velmoraEdit-<UUID>" folder (0700)
 // beside it holds a copy under the archive's name (a hard link, where the file system has them), which
-// the tool edits and replaces with the new archive, so the tool never removes the user's archive and
-// nothing of the edit is reachable by others while it is written. Only replaceArchive puts the new
+// the tool edits and replaces with the new archive, so the tool never removes the user's archive; the
+// tool runs with a private umask, so nothing it writes is readable by others before it has the
+// archive's mode, whatever the file system keeps of modes and ACLs. Only replaceArchive puts the new
 // archive in the old one's place, by one rename, once it has the old one's owner, group, ACL and mode:
 // the archive is the old one or the whole new one at any moment, and a failed or killed tool leaves it
 // as it was. The folder is recorded in the work journal, with the archive it is for and its mode,

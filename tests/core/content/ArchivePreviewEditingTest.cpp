@@ -368,12 +368,13 @@ TEST_F(ArchivePreviewEditingTest, MissingSevenZip) {
 // is ever left among the user's files. Names reach it in a list file, never on its command line.
 TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     const XdgEnvironment environment;
-    const FakeTool sevenZip =
-        m_programs.addTool("7zz",
-                           "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
-                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;;\n"
-                           "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
-                           "exit 2");
+    const FakeTool sevenZip = m_programs.addTool(
+        "7zz",
+        "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
+        "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9\n"
+        ": > \"${a#-w}/Backup.ZIP.tmp\"; stat -c %a \"${a#-w}/Backup.ZIP.tmp\" >> \"$0.modes\";;\n"
+        "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
+        "exit 2");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.path("Backup.ZIP");
     const QString added = m_tree.writeFile("x/a.txt", "a");
@@ -402,6 +403,9 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     }
     EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--"},
                                         {"d", "-scsUTF-8", "-spd", "--"}}));
+    QFile modes(sevenZip.path() + ".modes");
+    ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(modes.readAll(), "600\n600\n") << "what the tool writes is private from the start";
     QFile names(sevenZip.path() + ".names");
     ASSERT_TRUE(names.open(QIODevice::ReadOnly));
     EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs\"\n");
