@@ -97,11 +97,17 @@ std::optional<QString> ownTree(const QString& recorded) {
     return path;
 }
 
+bool isEditFolderName(const QString& path) {
+    return QFileInfo(path).fileName().startsWith(QStringLiteral(".velmoraEdit-"));
+}
+
+// An edit's folder has been cleared by then (clearEditFolder): whatever is still in it stays.
 bool removeTree(const QString& recorded) {
     const std::optional<QString> path = ownTree(recorded);
     struct stat info {};
-    return path && ::lstat(nativePath(*path).constData(), &info) == 0 &&
-           WorkTree::remove(nativePath(*path)) == 0;
+    if (!path || ::lstat(nativePath(*path).constData(), &info) != 0) return false;
+    if (isEditFolderName(*path)) return ::rmdir(nativePath(*path).constData()) == 0;
+    return WorkTree::remove(nativePath(*path)) == 0;
 }
 
 struct RecordedPath {
@@ -188,14 +194,34 @@ int removePaths(const QList<RecordedPath>& paths) {
     return removed;
 }
 
-// Whether a tree of velmora's own that the record names is still there: the record then stays for the
-// next start, since nothing else names the tree.
-bool namesTreeLeft(const QList<RecordedPath>& paths) {
+// The trees of velmora's own that the records name and that are still there.
+QList<QString> treesLeft(const QList<RecordedPath>& paths) {
+    QList<QString> left;
     for (const RecordedPath& recorded : paths) {
         struct stat info {};
         const std::optional<QString> path =
             recorded.kind == WorkJournal::Kind::Tree ? ownTree(recorded.path) : std::nullopt;
-        if (path && (::lstat(nativePath(*path).constData(), &info) == 0 || errno != ENOENT)) return true;
+        if (path && (::lstat(nativePath(*path).constData(), &info) == 0 || errno != ENOENT))
+            left.append(*path);
+    }
+    return left;
+}
+
+// Whether the record names a tree still there, or a placeholder still there holding one (any record's:
+// a run's staging folder lies in the folder another part of it reserved): the record then stays for
+// the next start, since nothing else names them.
+bool namesWhatIsLeft(const QList<RecordedPath>& paths, const QList<QString>& allTreesLeft) {
+    if (!treesLeft(paths).isEmpty()) return true;
+    for (const RecordedPath& recorded : paths) {
+        struct stat info {};
+        const QByteArray native = nativePath(recorded.path);
+        if (recorded.kind != WorkJournal::Kind::Placeholder || ::lstat(native.constData(), &info) != 0 ||
+            identityOf(info.st_dev, info.st_ino) != recorded.identity)
+            continue;
+        const QString inside = QDir::cleanPath(recorded.path) + QLatin1Char('/');
+        if (std::any_of(allTreesLeft.cbegin(), allTreesLeft.cend(),
+                        [&inside](const QString& tree) { return tree.startsWith(inside); }))
+            return true;
     }
     return false;
 }
@@ -217,8 +243,8 @@ struct MovedIdentity {
 
 // What the sweep mends before it removes anything, from the lines "M <device> <inode> <size> <modified>
 // <item>" (an item about to move out of its tree), "W <item> <where>" (one that went in under another
-// name than its own), "F <tree>" (those moves are done) and "E <work folder> <archive>", their paths
-// percent-encoded native bytes.
+// name than its own), "F <tree>" (those moves are done) and "E <work folder> <archive>[ <octal
+// mode>|-]" ("-": the edit creates it), their paths percent-encoded native bytes.
 struct Repairs {
     struct Move {
         QByteArray item;
@@ -228,6 +254,8 @@ struct Repairs {
     struct Edit {
         QByteArray workFolder;
         QByteArray archive;
+        std::optional<uint> mode;
+        bool creates = false;
     };
     QList<Move> moves;
     QList<Edit> edits;
@@ -282,8 +310,12 @@ void addRepairs(const QByteArray& text, Repairs& repairs) {
         }
         if (fields[0] == "W" && item && second) movedTo.insert(*item, *second);
         if (fields[0] == "F" && fields.size() == 2 && first) finished.append(*first);
-        if (fields[0] == "E" && fields.size() == 3 && first && second)
-            repairs.edits.append({*first, *second});
+        if (fields[0] == "E" && (fields.size() == 3 || fields.size() == 4) && first && second) {
+            bool valid = false;
+            const uint mode = fields.value(3).toUInt(&valid, 8);
+            repairs.edits.append({*first, *second, valid ? std::optional<uint>(mode & 07777) : std::nullopt,
+                                  fields.value(3) == "-"});
+        }
     }
     for (Repairs::Move& move : moves) {
         move.movedTo = movedTo.value(move.item, parentOf(parentOf(move.item)) + '/' + nameOf(move.item));
@@ -352,27 +384,62 @@ void takeBackMoves(const QList<Repairs::Move>& moves) {
     }
 }
 
-void restoreEditedArchives(const QList<Repairs::Edit>& edits,
-                           const WorkJournal::ArchiveCheck& isWholeArchive) {
-    for (const auto& [workFolder, archive] : edits)
-        WorkJournal::restoreEditedArchive(workFolder, archive, isWholeArchive);
+// The names the edit's copy and its tools' temporary files take in an edit's folder: the archive's own,
+// 7-Zip's "<name>.tmp" and zip's "zi" with six characters of mkstemp's.
+bool isEditFileName(const QByteArray& name, const QByteArray& archiveName) {
+    static const QRegularExpression zipTemporary(QStringLiteral("^zi[A-Za-z0-9]{6}$"));
+    return name == archiveName || name == archiveName + ".tmp" ||
+           zipTemporary.match(QString::fromLatin1(name)).hasMatch();
+}
+
+// Regular files of velmora's user under those names, the copy under the archive's name first: nothing
+// else in the folder is proven velmora's.
+QList<QByteArray> editFilesIn(const QByteArray& workFolder, const QByteArray& archive) {
+    QList<QByteArray> files;
+    for (const QByteArray& child : childrenOf(workFolder)) {
+        struct stat info {};
+        if (isEditFileName(nameOf(child), nameOf(archive)) && ::lstat(child.constData(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            files.append(child);
+    }
+    std::stable_partition(files.begin(), files.end(),
+                          [&archive](const QByteArray& file) { return nameOf(file) == nameOf(archive); });
+    return files;
+}
+
+void clearEditFolders(const QList<Repairs::Edit>& edits, const WorkJournal::ArchiveCheck& isWholeArchive) {
+    for (const auto& [workFolder, archive, mode, creates] : edits)
+        WorkJournal::clearEditFolder(workFolder, archive, mode,
+                                     creates ? WorkJournal::ArchiveCheck() : isWholeArchive);
 }
 
 }  // namespace
 
-// The new archive, when its tool removed the old one and was stopped before the rename, is the only
-// copy: it goes back under the archive's name. One the tool had not finished goes with its folder.
-WorkJournal::EditedArchive WorkJournal::restoreEditedArchive(const QByteArray& workFolder,
-                                                             const QByteArray& archive,
-                                                             const ArchiveCheck& isWholeArchive) {
-    if (!isEditWorkFolder(workFolder) || parentOf(archive) != parentOf(workFolder) || exists(archive))
-        return EditedArchive::inPlace;
-    const QList<QByteArray> written = childrenOf(workFolder);
-    struct stat info {};
-    if (written.size() != 1 || ::lstat(written[0].constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size == 0 || !isWholeArchive(written[0]))
-        return EditedArchive::none;
-    return renameToFreeName(written[0], archive) ? EditedArchive::putBack : EditedArchive::stranded;
+bool WorkJournal::clearEditFolder(const QByteArray& workFolder, const QByteArray& archive,
+                                  std::optional<uint> mode, const ArchiveCheck& isWholeArchive) {
+    struct stat folder {};
+    if (!isEditWorkFolder(workFolder) || parentOf(archive) != parentOf(workFolder)) return false;
+    if (::lstat(workFolder.constData(), &folder) != 0) return errno == ENOENT;
+    // A tool may have taken the folder's write permission away.
+    if (S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid()) ::chmod(workFolder.constData(), S_IRWXU);
+    const QList<QByteArray> files = editFilesIn(workFolder, archive);
+    // A whole archive of one name: another name keeps a copy linked to it.
+    const auto isLastCopy = [&isWholeArchive](const QByteArray& file) {
+        struct stat info {};
+        return isWholeArchive && ::lstat(file.constData(), &info) == 0 && info.st_size > 0 &&
+               info.st_nlink == 1 && isWholeArchive(file);
+    };
+    if (isWholeArchive && !exists(archive)) {
+        const auto whole = std::find_if(files.cbegin(), files.cend(), isLastCopy);
+        if (whole != files.cend() &&
+            ((mode && ::chmod(whole->constData(), *mode) != 0) || !renameToFreeName(*whole, archive)))
+            return false;
+    }
+    const bool archiveThere = exists(archive);
+    for (const QByteArray& file : files) {
+        if (archiveThere || !isLastCopy(file)) ::unlink(file.constData());
+    }
+    return ::rmdir(workFolder.constData()) == 0 || errno == ENOENT;
 }
 
 WorkJournal::Record::Record(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
@@ -405,9 +472,11 @@ int WorkJournal::Record::addTrashInfo(const QByteArray& infoPath, const QByteArr
     return write();
 }
 
-int WorkJournal::Record::addEditedArchive(const QString& workFolder, const QString& archive) {
+int WorkJournal::Record::addEditedArchive(const QString& workFolder, const QString& archive,
+                                          std::optional<uint> mode) {
     m_lines += "E " + nativePath(workFolder).toPercentEncoding("/") + ' ' +
-               nativePath(archive).toPercentEncoding("/") + '\n';
+               nativePath(archive).toPercentEncoding("/") + ' ' +
+               (mode ? QByteArray::number(*mode & 07777, 8) : QByteArray("-")) + '\n';
     return write();
 }
 
@@ -509,10 +578,11 @@ int WorkJournal::removeLeftovers(const ArchiveCheck& isWholeArchive) {
         addRepairs(text, repairs);
     }
     takeBackMoves(repairs.moves);
-    restoreEditedArchives(repairs.edits, isWholeArchive);
+    clearEditFolders(repairs.edits, isWholeArchive);
     const int removed = removePaths(paths);
+    const QList<QString> allTreesLeft = treesLeft(paths);
     for (const HeldRecord& record : heldRecords) {
-        if (!namesTreeLeft(record.paths)) ::unlink(nativePath(record.path).constData());
+        if (!namesWhatIsLeft(record.paths, allTreesLeft)) ::unlink(nativePath(record.path).constData());
         ::close(record.fd);
     }
     return removed;

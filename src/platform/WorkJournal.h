@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Paths that a piece of work creates and removes again when it ends (a hidden extraction folder, an
 // archive under its temporary name, a reserved output name, a staging folder), recorded while the work
@@ -19,7 +20,8 @@ public:
         // Removed with everything in it. Only a work folder velmora named qualifies, with "." and ".."
         // taken by name: a path whose last part is ".velmoraExtraction-<UUID>", ".velmoraCompression-<UUID>"
         // or ".velmoraEdit-<UUID>", or a "velmora…" folder of the private temporary base, so a damaged
-        // record can never name a folder of the user's, nor the folder a work folder is in.
+        // record can never name a folder of the user's, nor the folder a work folder is in. An edit's
+        // folder loses only what clearEditFolder proves velmora's.
         Tree,
         // An empty file or folder velmora made to reserve a name for an output that may since have
         // received the finished work. Removed only while it is still the same one (its device and
@@ -47,12 +49,13 @@ public:
         // holds one name at a time, and the one before was replaced or removed by then. Returns as add.
         int addNameHolder(const QString& path, quint64 device, quint64 inode);
 
-        // The archive an edit's tool replaces with the one file it writes in workFolder, a ".velmoraEdit-"
-        // tree of this record. 7-Zip and zip remove the archive before they rename the new one into its
-        // place: a later start puts the file back under the archive's name when the archive is missing
-        // and the file is a finished archive. Returns as add; the tool must not run unrecorded, since
-        // the next start would remove the only copy.
-        int addEditedArchive(const QString& workFolder, const QString& archive);
+        // The archive an edit's tool rewrites as a copy in workFolder, a ".velmoraEdit-" tree of this record,
+        // with the archive's mode as the edit began, none for an archive the edit creates. The archive is
+        // replaced only by velmora's own rename once the copy is finished; should it be missing at a later
+        // start all the same (the user removed it, or an older velmora's tool did), a whole archive among
+        // the tool's files goes back under its name with that mode. Returns as add; the tool must not run
+        // unrecorded.
+        int addEditedArchive(const QString& workFolder, const QString& archive, std::optional<uint> mode);
 
         // Top-level items (native paths) of a tree of this record about to move out into the folder
         // that holds it, each kept with its device, inode, size and modification time. Until
@@ -104,18 +107,19 @@ public:
     // Whether the file at the native path is an archive its tool finished writing.
     using ArchiveCheck = std::function<bool(const QByteArray& path)>;
 
-    // What restoreEditedArchive found: the archive where it was (or a work folder not an edit's), no
-    // finished archive to put in its place, the new one put there, or the new one still in its work
-    // folder because it could not go there (then that file is the only copy).
-    enum class EditedArchive { inPlace, none, putBack, stranded };
-    // One edit's repair (native paths, as recorded by addEditedArchive): when the archive is missing
-    // and workFolder holds one file that isWholeArchive accepts, that file goes under the archive's
-    // name, never over anything. The start's sweep and an edit whose tool failed both ask it.
-    static EditedArchive restoreEditedArchive(const QByteArray& workFolder, const QByteArray& archive,
-                                              const ArchiveCheck& isWholeArchive);
+    // Clears an edit's work folder (native paths, as recorded by addEditedArchive): with the archive
+    // missing, the first file that isWholeArchive accepts and no other name links to, among those velmora
+    // and the tools write there (the copy under the archive's name, then the tools' temporary files), goes
+    // under the archive's name, never over anything, given mode first; then those files go, and the
+    // folder when nothing else is in it. Anything else stays, and so does such a whole file while the
+    // archive is missing, since it may be its last copy. No isWholeArchive: the edit was to create the
+    // archive, and nothing is kept. Returns whether the folder is gone. The start's sweep and the edit's
+    // own end both ask it.
+    static bool clearEditFolder(const QByteArray& workFolder, const QByteArray& archive,
+                                std::optional<uint> mode, const ArchiveCheck& isWholeArchive);
 
     // Mends and removes what the records no process holds name, then those records (a record naming a
-    // tree that could not be removed stays): moves cut short are taken back and edited archives that
-    // isWholeArchive accepts put back first. Returns how many paths were removed.
+    // tree that could not be removed stays, and so does one naming a placeholder that holds such a tree):
+    // moves cut short are taken back and edits' folders cleared first. Returns how many paths were removed.
     static int removeLeftovers(const ArchiveCheck& isWholeArchive);
 };

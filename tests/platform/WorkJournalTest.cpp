@@ -242,4 +242,38 @@ TEST_F(WorkJournalTest, ReadOnlyLeftoversGoAndATreeThatStaysKeepsItsRecord) {
     EXPECT_EQ(fileMode(QFile::decodeName(users)), 0555);
 }
 
+// A run's staging folder that cannot go keeps the folder reserved for the run's output, which holds it,
+// recorded by another part of the run: a later start removes both once it can, instead of leaving the
+// reserved folder empty under its final name for good.
+TEST_F(WorkJournalTest, AReservedFolderStaysRecordedWhileTheWorkInsideItDoes) {
+    const QString reserved = m_xdg.tree().makeFolder("docs/report");
+    const QString staging = m_xdg.tree().makeFolder("docs/report/.velmoraExtraction-" + kUuid);
+    m_xdg.tree().writeFile("docs/report/.velmoraExtraction-" + kUuid + "/part.txt", "partial");
+    const auto records = [] { return QDir(WorkJournal::directory()).entryList({"*.record"}, QDir::Files); };
+    inDyingChild([&] {
+        auto record = WorkJournal::open();
+        if (!record || record->add(reserved, WorkJournal::Kind::Placeholder) != 0) ::_exit(1);
+        record.release();
+    });
+    inDyingChild([&] {
+        auto record = WorkJournal::open();
+        if (!record || record->add(staging, WorkJournal::Kind::Tree) != 0) ::_exit(1);
+        record.release();
+    });
+    // Root removes from a folder it may not write: a file system mounted inside stops it instead.
+    std::optional<FullDisk> mount;
+    if (::geteuid() == 0 &&
+        !mount.emplace(m_xdg.tree().makeFolder("docs/report/.velmoraExtraction-" + kUuid + "/m")).mounted())
+        GTEST_SKIP() << "needs mounts (root)";
+    ::chmod(QFile::encodeName(reserved).constData(), 0500);
+    WorkJournal::removeLeftovers(kEveryFileWhole);
+    EXPECT_TRUE(QFileInfo::exists(staging));
+    EXPECT_EQ(records().size(), 2);
+    ::chmod(QFile::encodeName(reserved).constData(), 0700);
+    mount.reset();
+    EXPECT_EQ(WorkJournal::removeLeftovers(kEveryFileWhole), 2);
+    EXPECT_FALSE(QFileInfo::exists(reserved));
+    EXPECT_TRUE(records().isEmpty());
+}
+
 }  // namespace

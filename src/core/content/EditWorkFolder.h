@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/WorkJournal.h"
 
 #include <QString>
@@ -8,38 +9,38 @@
 
 #include <sys/stat.h>
 
-// Where an in-place edit's tool writes the new archive before it replaces the old one: a hidden
-// ".velmoraEdit-<UUID>" folder beside the archive, so the final rename stays on one file system and
-// nothing under a name of the tool's choosing appears among the user's files. The folder is recorded
-// in the work journal, with the archive it is for, before it exists, so the next start removes what a
-// killed run left, except a new archive whose old one the tool had already removed: that goes back
-// under the archive's name once holdsWholeArchive finds it finished (the archive may be missing because
-// the user moved it after a run killed while the tool still wrote). The destructor removes the folder
-// with what is left in it.
-//
-// The new archive takes the old one's access before it takes its place, so that no edit makes a private
-// archive readable: the folder's default ACL gives what the tool creates there the archive's mode (the
-// umask no longer applies), and the folder's group with its set-group-ID bit the archive's group, where
-// the user may set it. Where the file system keeps no ACL, keepAccess() sets the mode afterwards.
+// Where an in-place edit's tool rewrites the archive: a hidden ".velmoraEdit-<UUID>" folder (0700)
+// beside it holds a copy under the archive's name (a hard link, where the file system has them), which
+// the tool edits and replaces with the new archive, so the tool never removes the user's archive; the
+// tool runs with a private umask, so nothing it writes is readable by others before it has the
+// archive's mode, whatever the file system keeps of modes and ACLs. Only replaceArchive puts the new
+// archive in the old one's place, by one rename, once it has the old one's owner, group, ACL and mode:
+// the archive is the old one or the whole new one at any moment, and a failed or killed tool leaves it
+// as it was. The folder is recorded in the work journal, with the archive it is for and its mode,
+// before it exists; the destructor, and the next start after a kill, clear it
+// (WorkJournal::clearEditFolder), and a folder that keeps anything stays recorded.
 class EditWorkFolder {
 public:
-    // Throws FileSystemError when the archive's folder cannot take it.
+    // Refuses (ArchiveError) an archive the user may not write, one with other hard links, which would
+    // keep the old archive, and one whose owner and group the new archive could not take; throws
+    // FileSystemError when the archive's folder cannot take the work folder.
     explicit EditWorkFolder(const QString& archiveURL);
     ~EditWorkFolder();
     EditWorkFolder(const EditWorkFolder&) = delete;
     EditWorkFolder& operator=(const EditWorkFolder&) = delete;
 
+    // The folder the tool writes its temporary files in.
     const QString& path() const { return m_path; }
+    // Makes the copy the tool edits and returns its path, copyPath(): a hard link where the file system
+    // has them. zip writes its result into a file with other links instead of replacing it, so for zip
+    // (copied) it is a copy of its own. Throws FileSystemError when no copy can be made.
+    QString editedArchive(bool copied);
+    const QString& copyPath() const { return m_copy; }
 
-    // Once the tool has ended, however: a tool stopped between removing the archive and renaming the
-    // new one left the only copy here, which goes in the archive's place as the start's sweep would
-    // put it (WorkJournal::restoreEditedArchive). A copy that could not go there keeps the folder for
-    // good, out of the journal, so nothing removes it.
-    WorkJournal::EditedArchive restoreArchive();
-
-    // Once the tool has ended: a new archive in the old one's place gets the old one's mode and group
-    // where it has not got them yet.
-    void keepAccess() const;
+    // Once the tool has succeeded: the new archive takes the old one's owner, group, ACL and mode, then
+    // its place, while the archive is still the file the edit began with. Throws ArchiveError or
+    // FileSystemError, leaving the archive as it was.
+    void replaceArchive();
 
     // Whether the native path names a ZIP or 7Z its tool finished writing: a ZIP's end records (ZIP64's
     // too) fit its directory, a 7Z's start header, which 7-Zip writes over the file's start last, holds
@@ -50,7 +51,12 @@ private:
     std::unique_ptr<WorkJournal::Record> m_journal;
     QString m_archive;
     QString m_path;
-    bool m_keep = false;
+    QString m_copy;
     // The archive's as the edit began; none for an archive the edit creates.
-    std::optional<struct stat> m_access;
+    std::optional<struct stat> m_original;
+    // The archive as the edit began, open: its lock (flock) is held from replaceArchive's look to its
+    // rename until the edit ends.
+    FileDescriptor m_held;
+    // The file editedArchive gave the tool.
+    std::optional<struct stat> m_given;
 };

@@ -35,32 +35,6 @@ QString editedFile(const QString& archiveURL) {
     return real.isEmpty() ? archiveURL : real;
 }
 
-// Runs the edit's tool and looks at what it left, however it ended: the new archive its tool finished
-// but did not rename is the edit done. Returns the notice for that, else nothing.
-QString runEdit(EditWorkFolder& work, const std::function<void()>& run) {
-    std::exception_ptr failure;
-    try {
-        run();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    switch (work.restoreArchive()) {
-        case WorkJournal::EditedArchive::putBack:
-            work.keepAccess();
-            return QStringLiteral(u"；编辑程序在换上新压缩包前停止，velmora 已把编辑好的压缩包放到原处。");
-        case WorkJournal::EditedArchive::stranded:
-            throw ArchiveError::commandFailed(
-                QStringLiteral(u"编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：") +
-                work.path());
-        case WorkJournal::EditedArchive::inPlace:
-        case WorkJournal::EditedArchive::none:
-            break;
-    }
-    work.keepAccess();
-    if (failure) std::rethrow_exception(failure);
-    return {};
-}
-
 // Only the archive the window listed is edited: another file put under its name since, or none, is not
 // what the user chose, and a deletion must never make an archive where there is none. Returns the
 // archive's file as it is now.
@@ -74,11 +48,9 @@ std::optional<ArchiveIdentity> requireListed(const QString& archive,
 }
 
 // The edit is velmora's own: a window that listed the archive before it may edit what it made.
-QString recordedEdit(const QString& notice, const QString& archive,
-                     const std::optional<ArchiveIdentity>& before) {
+void recordEdit(const QString& archive, const std::optional<ArchiveIdentity>& before) {
     const std::optional<ArchiveIdentity> after = ArchiveIdentity::of(archive);
     if (before && after) ArchiveIdentity::recordEdit(*before, *after);
-    return notice;
 }
 
 }  // namespace
@@ -153,14 +125,13 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
                                        ? encryptionOfAdded(sevenZip, archive, extension, password, token)
                                        : QStringList();
     EditWorkFolder work(archive);
-    std::optional<ArchiveIdentity> before;
-    const QString notice = runEdit(work, [&] {
-        before = requireListed(archive, listed, false);
-        throwIfEditFailed(
-            sevenZip.add(archive, extension, fileURLs, password, encryption, work.path(), token),
-            QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
-    });
-    return recordedEdit(notice, archive, before);
+    const QString edited = work.editedArchive(false);
+    const std::optional<ArchiveIdentity> before = requireListed(archive, listed, false);
+    throwIfEditFailed(sevenZip.add(edited, extension, fileURLs, password, encryption, work.path(), token),
+                      QStringLiteral(u"添加文件失败。"), QStringList{archive, edited} + fileURLs);
+    work.replaceArchive();
+    recordEdit(archive, before);
+    return {};
 }
 
 QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entries,
@@ -186,20 +157,21 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
     attempts.step = [&](const ArchiveDriver& driver) {
         PreviewToolRuns::refuseSwitchLikeNames(driver, safePaths, PreviewToolRuns::Action::deletion);
         before = requireListed(archive, listed, true);
-        return driver.remove(archive, safePaths, password, work.path(), token);
+        // zip writes into an archive with other links instead of replacing it: it gets a copy of its own.
+        const QString edited = work.editedArchive(driver.program() == ToolFallback::Program::infoZip);
+        return driver.remove(edited, safePaths, password, work.path(), token);
     };
-    const QString notice = runEdit(work, [&] {
-        PreviewToolRuns::runInOrderOrThrow(
-            m_programs, ToolFallback::order(archiveURL, false), attempts,
-            [](const ToolRun& run) {
-                return run.program == ToolFallback::Program::infoZip
-                           ? QStringLiteral(u"删除 ZIP 内文件失败。")
-                           : QStringLiteral(u"删除压缩包内文件失败。");
-            },
-            extension == QStringLiteral("zip")
-                ? ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 ZIP 压缩包需要 7-Zip 或 zip 工具"))
-                : ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 7Z 压缩包需要 7-Zip 工具")),
-            QStringList{archive} + safePaths, token, throwIfEditFailed);
-    });
-    return recordedEdit(notice, archive, before);
+    PreviewToolRuns::runInOrderOrThrow(
+        m_programs, ToolFallback::order(archiveURL, false), attempts,
+        [](const ToolRun& run) {
+            return run.program == ToolFallback::Program::infoZip ? QStringLiteral(u"删除 ZIP 内文件失败。")
+                                                                 : QStringLiteral(u"删除压缩包内文件失败。");
+        },
+        extension == QStringLiteral("zip")
+            ? ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 ZIP 压缩包需要 7-Zip 或 zip 工具"))
+            : ArchiveError::withReinstallAdvice(QStringLiteral(u"编辑 7Z 压缩包需要 7-Zip 工具")),
+        QStringList{archive, work.copyPath()} + safePaths, token, throwIfEditFailed);
+    work.replaceArchive();
+    recordEdit(archive, before);
+    return {};
 }

@@ -1,6 +1,8 @@
 #include "ContentFixture.h"
+#include "core/base/CancellationError.h"
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/EditWorkFolder.h"
+#include "platform/PrivateTempDirectory.h"
 #include "platform/WorkJournal.h"
 #include "support/FakeTool.h"
 #include "support/FullDisk.h"
@@ -17,6 +19,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +55,14 @@ protected:
             if (groups[index] != ::getegid()) return groups[index];
         }
         return std::nullopt;
+    }
+
+    // The file's access ACL as the system keeps it; empty without one.
+    static QByteArray accessAcl(const QString& file) {
+        QByteArray acl(1024, '\0');
+        const ssize_t size = ::getxattr(QFile::encodeName(file).constData(), "system.posix_acl_access",
+                                        acl.data(), size_t(acl.size()));
+        return size > 0 ? acl.left(size) : QByteArray();
     }
 
     // "Encrypted" and "Method" of the entry as 7-Zip's technical listing gives them.
@@ -184,6 +195,56 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
               "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
 }
 
+// The new archive takes the old one's owner, group, mode and ACL before it takes its place, whoever
+// edits it and whichever program writes it: root's edit leaves a user's archive theirs, and a user
+// named in its ACL keeps reading it.
+TEST_F(ArchivePreviewEditingTest, TheEditedArchiveKeepsItsOwnerGroupModeAndAcl) {
+    const QString added = m_tree.writeFile("more/new.txt", "new");
+    const struct {
+        const char* name;
+        bool adding;
+        mode_t mode;
+        bool throughZip;  // 7-Zip taken away: zip deletes
+    } cases[] = {{"a.7z", true, 0600, false},
+                 {"d.7z", false, 0640, false},
+                 {"a.zip", true, 0640, false},
+                 {"d.zip", false, 0600, false},
+                 {"z.zip", false, 02640, true}};
+    const uid_t owner = ::geteuid() == 0 ? 4321 : ::geteuid();
+    const uid_t reader = ::geteuid() == 0 ? 4322 : 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = sevenZipArchive(
+            c.name, QByteArray(c.name).endsWith("zip") ? QStringList{"-tzip"} : QStringList{});
+        const QByteArray path = QFile::encodeName(archive);
+        const gid_t shared = otherGroup().value_or(::getegid());
+        ASSERT_EQ(::chown(path.constData(), owner, shared), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        const bool withAcl =
+            QProcess::execute("setfacl", {"-m", "u:" + QString::number(reader) + ":r", archive}) == 0;
+        const QByteArray acl = accessAcl(archive);
+        EXPECT_EQ(acl.isEmpty(), !withAcl);
+        const mode_t access = mode(archive);  // the ACL's mask is the group's bits
+        FakePrograms programs;
+        if (c.throughZip) programs.remove("7zz");
+        const ArchivePreviewService service(programs.programs());
+        if (c.adding)
+            service.addFiles({added}, archive, {}, m_token);
+        else
+            service.deleteEntries({entry("a.txt")}, archive, {}, m_token);
+        EXPECT_EQ(listedPaths(archive), c.adding ? sorted(kSamplePaths + QStringList{"new.txt"})
+                                                 : without(kSamplePaths, {"a.txt"}));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, owner);
+        EXPECT_EQ(after.st_gid, shared);
+        EXPECT_EQ(after.st_mode & 07777, access);
+        EXPECT_EQ(accessAcl(archive), acl);
+        EXPECT_EQ(QFileInfo(archive).dir().entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
+}
+
 // An archive renamed or replaced since the window listed it is not edited, nor made anew by a deletion.
 TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
     const ArchivePreviewService service;
@@ -208,6 +269,37 @@ TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
     service.deleteEntries({entry("a.txt")}, moved, {}, m_token, listed);
     service.deleteEntries({entry("-x.txt")}, moved, {}, m_token, listed);
     EXPECT_EQ(listedPaths(moved), without(kSamplePaths, {"a.txt", "-x.txt"}));
+
+    // Two edits at once, as two velmoras would make them: one that finishes second never puts its copy
+    // of the archive over the other's, so an edit that said it was done is in the archive.
+    for (const QString name : {"two.7z", "two.zip"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString both =
+            sevenZipArchive(name, name.endsWith("zip") ? QStringList{"-tzip"} : QStringList{});
+        std::optional<ArchiveError> errors[2];
+        const QString deleted[2] = {"a.txt", "-x.txt"};
+        std::thread edits[2];
+        for (int index = 0; index < 2; ++index) {
+            edits[index] = std::thread([&, index] {
+                try {
+                    service.deleteEntries({entry(deleted[index])}, both, {}, m_token);
+                } catch (const ArchiveError& error) {
+                    errors[index] = error;
+                }
+            });
+        }
+        for (std::thread& edit : edits) edit.join();
+        const QStringList left = listedPaths(both);
+        for (int index = 0; index < 2; ++index) {
+            if (errors[index])
+                EXPECT_EQ(*errors[index], refusal);
+            else
+                EXPECT_FALSE(left.contains(deleted[index])) << deleted[index].toStdString();
+        }
+        EXPECT_TRUE(!errors[0] || !errors[1]);
+        EXPECT_EQ(QFileInfo(both).dir().entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST_F(ArchivePreviewEditingTest, RefusalsLeaveTheArchiveAlone) {
@@ -238,6 +330,20 @@ TEST_F(ArchivePreviewEditingTest, RefusalsLeaveTheArchiveAlone) {
               }).kind(),
               ArchiveError::Kind::commandFailed);
     EXPECT_EQ(listedPaths(zip), kSamplePaths);
+    // The new archive would leave another name with the old one.
+    const QString linked = m_tree.path("linked.zip");
+    ASSERT_EQ(::link(QFile::encodeName(zip).constData(), QFile::encodeName(linked).constData()), 0);
+    const QString linkRefusal =
+        "无法编辑：压缩包还有其他硬链接，编辑后那些链接仍是旧的压缩包。请先复制一份再编辑。";
+    EXPECT_EQ(failure([&] { service.deleteEntries({entry("a.txt")}, zip, {}, m_token); }).message(),
+              linkRefusal);
+    EXPECT_EQ(
+        failure([&] { service.addFiles({m_tree.path("sample/a.txt")}, linked, {}, m_token); }).message(),
+        linkRefusal);
+    EXPECT_EQ(QFileInfo(zip).dir().entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    ASSERT_TRUE(QFile::remove(linked));
+    EXPECT_EQ(listedPaths(zip), kSamplePaths);
     // An archive the user may not write, in a folder they may: it is named with what it lacks.
     if (::geteuid() != 0) {
         QFile::setPermissions(zip, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -262,12 +368,13 @@ TEST_F(ArchivePreviewEditingTest, MissingSevenZip) {
 // is ever left among the user's files. Names reach it in a list file, never on its command line.
 TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     const XdgEnvironment environment;
-    const FakeTool sevenZip =
-        m_programs.addTool("7zz",
-                           "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
-                           "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;;\n"
-                           "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
-                           "exit 2");
+    const FakeTool sevenZip = m_programs.addTool(
+        "7zz",
+        "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
+        "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9\n"
+        ": > \"${a#-w}/Backup.ZIP.tmp\"; stat -c %a \"${a#-w}/Backup.ZIP.tmp\" >> \"$0.modes\";;\n"
+        "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
+        "exit 2");
     const ArchivePreviewService service(m_programs.programs());
     const QString archive = m_tree.path("Backup.ZIP");
     const QString added = m_tree.writeFile("x/a.txt", "a");
@@ -292,43 +399,74 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
         EXPECT_TRUE(QFileInfo(work).fileName().startsWith(".velmoraEdit-")) << work.toStdString();
         EXPECT_TRUE(recorded.contains("T " + QFile::encodeName(work).toPercentEncoding("/")));
         EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_EQ(run.takeLast(), work + "/Backup.ZIP") << "the tool edits a copy in the folder";
     }
-    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--", archive},
-                                        {"d", "-scsUTF-8", "-spd", "--", archive}}));
+    EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--"},
+                                        {"d", "-scsUTF-8", "-spd", "--"}}));
+    QFile modes(sevenZip.path() + ".modes");
+    ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(modes.readAll(), "600\n600\n") << "what the tool writes is private from the start";
     QFile names(sevenZip.path() + ".names");
     ASSERT_TRUE(names.open(QIODevice::ReadOnly));
     EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs\"\n");
 }
 
-// Killed between 7-Zip removing the archive and renaming the new one, the next start puts that copy back;
-// killed while it wrote, what it wrote goes, even with the archive moved. A journal with no room for the
-// archive's line stops the edit before the tool runs, or the next start would remove the copy.
+// Killed at 7-Zip's rename, or while it wrote: the archive is as it was, since only velmora's own rename
+// replaces it, and the next start removes the edit's folder, its name list and their records. Whatever
+// else is in the folder (a file manager's, a folder of the user's) stays with the folder and its record
+// until it is gone. An archive missing at the next start (an older velmora's 7-Zip removed it) gets back
+// the new one, finished, with the mode it had, but never a copy that another name still holds. A journal
+// with no room for the archive's line stops the edit before the tool runs.
 TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchive) {
     const XdgEnvironment environment;
     // Long enough that the archive's line does not fit in the page the folder's line took.
     const QString folder = m_tree.makeFolder(QStringList(8, QString(200, 'd')).join('/'));
     const QString relative = QDir(m_tree.root()).relativeFilePath(folder);
-    // The whole new archive then the old one removed, or only a part written, before the kill.
+    // The whole new archive (written, as umask 022 has it, under a mode wider than the archive's) then
+    // the old one removed, or only a part written, before the kill.
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
         "for a; do case $a in -w*) w=${a#-w};; esac; done\n"
         "eval \"archive=\\${$#}\"; new=\"$w/$(basename \"$archive\").tmp\"\n"
-        "if [ -e \"$0.partial\" ]; then head -c 200 \"$archive\" > \"$new\"; kill -9 $PPID; exit 1; fi\n"
-        "cp \"$archive\" \"$new\" && rm \"$archive\" && kill -9 $PPID");
+        "case $(cat \"$0.mode\") in\n"
+        "partial) head -c 200 \"$archive\" > \"$new\"; kill -9 $PPID; exit 1;;\n"
+        "crowded) touch \"$w/.goutputstream-AB12CD\"; mkdir \"$w/other\";;\n"
+        "removed) rm \"$(dirname \"$w\")/$(basename \"$archive\")\";; esac\n"
+        "cp \"$archive\" \"$new\" && chmod 644 \"$new\" && rm \"$archive\" && kill -9 $PPID");
     const ArchivePreviewService service(m_programs.programs());
     QDir().mkpath(WorkJournal::directory());
     FullDisk journal(WorkJournal::directory());
-    // The archive, whether 7-Zip only wrote part of the new one, whether the journal is full.
-    const std::tuple<QString, bool, bool> cases[] = {{sevenZipArchive(relative + "/s.7z"), false, false},
-                                                     {sevenZipArchive(relative + "/p.7z"), true, false},
-                                                     {sevenZipArchive(relative + "/p.zip"), true, false},
-                                                     {sevenZipArchive(relative + "/f.7z"), false, true}};
-    for (const auto& [archive, partial, journalFull] : cases) {
-        SCOPED_TRACE(archive.toStdString());
+    const auto records = [] { return QDir(WorkJournal::directory()).entryList({"*.record"}, QDir::Files); };
+    const QString nameLists = *PrivateTempDirectory::base() + "/velmoraNameLists";
+    // A ZIP whose end record carries a comment is whole too.
+    const QString commented = sevenZipArchive(relative + "/r.zip", {"-tzip"});
+    {
+        QFile zip(commented);
+        ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+        QByteArray bytes = zip.readAll();
+        const QByteArray comment = "a comment";
+        bytes[bytes.size() - 2] = char(comment.size());
+        ASSERT_TRUE(zip.seek(0) && zip.write(bytes + comment) == bytes.size() + comment.size());
+    }
+    const struct {
+        QString archive;
+        const char* mode;  // the stand-in's, or "journal full"
+    } cases[] = {{sevenZipArchive(relative + "/s.7z"), "whole"},
+                 {sevenZipArchive(relative + "/p.7z"), "partial"},
+                 {sevenZipArchive(relative + "/p.zip", {"-tzip"}), "partial"},
+                 {sevenZipArchive(relative + "/c.7z"), "crowded"},
+                 {commented, "removed"},
+                 {sevenZipArchive(relative + "/f.7z"), "journal full"}};
+    for (const auto& [archive, what] : cases) {
+        SCOPED_TRACE(archive.toStdString() + " " + what);
+        const bool journalFull = QByteArray(what) == "journal full";
         if (journalFull && !journal.mounted()) GTEST_SKIP() << "needs a file system of its own (root)";
         if (journalFull) journal.fill(4096);
-        QFile partialMark(sevenZip.path() + ".partial");
-        ASSERT_TRUE(!partial || partialMark.open(QIODevice::WriteOnly));
+        QFile modeFile(sevenZip.path() + ".mode");
+        ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly) && modeFile.write(what) > 0);
+        modeFile.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0600), 0);
+        const QByteArray before = bytes(archive);
         const qsizetype runs = sevenZip.recordedRuns().size();
         const pid_t child = ::fork();
         if (child == 0)
@@ -338,27 +476,40 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         journal.free();
-        partialMark.remove();
         // Killed, or stopped before the tool ran: then it did not run.
         EXPECT_TRUE(journalFull ? WIFEXITED(status) && WEXITSTATUS(status) == 1 : WIFSIGNALED(status));
-        EXPECT_EQ(QFileInfo::exists(archive), journalFull || partial);
         EXPECT_EQ(sevenZip.recordedRuns().size(), runs + (journalFull ? 0 : 1));
+        const bool removed = QByteArray(what) == "removed";
+        EXPECT_EQ(bytes(archive), removed ? QByteArray() : before) << "the archive is as it was";
         // The user moves the archive away after a kill that left it intact.
+        const bool partial = QByteArray(what) == "partial";
         ASSERT_TRUE(!partial || QFile::rename(archive, archive + ".moved"));
         WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
-        if (partial)
-            EXPECT_FALSE(QFileInfo::exists(archive));
-        else
+        EXPECT_EQ(QFileInfo::exists(archive), !partial);
+        if (!partial) {
             EXPECT_EQ(listedPaths(archive), kSamplePaths);
+            EXPECT_EQ(mode(archive), 0600u) << "put back as private as it was";
+        }
+        EXPECT_EQ(QDir(nameLists).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        const QStringList left = QDir(folder).entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden);
+        if (QByteArray(what) == "crowded") {
+            ASSERT_EQ(left.size(), 1);
+            const QDir kept(folder + "/" + left.first());
+            EXPECT_EQ(kept.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList({".goutputstream-AB12CD", "other"}));
+            EXPECT_EQ(records().size(), 1) << "what stays stays recorded";
+            ASSERT_TRUE(kept.rmdir("other") && QFile::remove(kept.filePath(".goutputstream-AB12CD")));
+            WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
+        }
         EXPECT_EQ(QDir(folder).entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        EXPECT_EQ(records(), QStringList());
     }
 }
 
-// The tool stopped between removing the archive and renaming the new one while velmora runs on (a
-// crash, a kill, a cancel landing there): the new archive, finished, is the only copy and goes in the
-// archive's place; where it cannot go there (its folder made read-only meanwhile) it stays, named, and
-// nothing removes it.
-TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArchiveInPlace) {
+// The tool stopped between removing the copy it edits and renaming the new one while velmora runs on (a
+// crash, a kill, a cancel landing there, its folder made read-only): the edit fails and the archive is
+// as it was, whole, with nothing left beside it.
+TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheArchiveAsItWas) {
     const XdgEnvironment environment;
     const FakeTool sevenZip = m_programs.addTool(
         "7zz",
@@ -369,17 +520,8 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
         "case $(cat \"$0.mode\") in\n"
         "crash) exit 2;; kill) kill -9 $$;; stuck) chmod a-w \"$(dirname \"$archive\")\"; exit 2;;\n"
         "cancel) touch \"$0.waiting\"; exec sleep 600;; esac");
+    m_programs.remove("zip");  // which would delete from a ZIP after 7-Zip failed
     const ArchivePreviewService service(m_programs.programs());
-    // A ZIP whose end record carries a comment.
-    const QString commented = sevenZipArchive("c.zip", {"-tzip"});
-    {
-        QFile zip(commented);
-        ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
-        QByteArray bytes = zip.readAll();
-        const QByteArray comment = "a comment";
-        bytes[bytes.size() - 2] = char(comment.size());
-        ASSERT_TRUE(zip.seek(0) && zip.write(bytes + comment) == bytes.size() + comment.size());
-    }
     const QString added = m_tree.writeFile("x/new.txt", "new");
     const struct {
         const char* mode;
@@ -387,30 +529,28 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
         bool deleting;
     } cases[] = {{"crash", sevenZipArchive("a.zip", {"-tzip"}), true},
                  {"kill", sevenZipArchive("b.zip", {"-tzip"}), false},
-                 {"crash", commented, true},
                  {"kill", sevenZipArchive("h.7z", {"-psecret", "-mhe=on"}), true},
                  {"cancel", sevenZipArchive("k.zip", {"-tzip"}), true},
                  {"cancel", sevenZipArchive("m.7z", {"-psecret", "-mhe=on"}), false},
                  {"stuck", sevenZipArchive("t.zip", {"-tzip"}), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + " " + c.mode);
-        if (QByteArray(c.mode) == "stuck" && ::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-        QFile mode(sevenZip.path() + ".mode");
-        ASSERT_TRUE(mode.open(QIODevice::WriteOnly) && mode.write(c.mode) > 0);
-        mode.close();
-        QFile original(c.archive);
-        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        const QByteArray bytes = original.readAll();
-        original.close();
+        QFile modeFile(sevenZip.path() + ".mode");
+        ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly) && modeFile.write(c.mode) > 0);
+        modeFile.close();
+        const QByteArray before = bytes(c.archive);
         const CancellationToken token;
-        QString notice;
-        std::optional<ArchiveError> error;
+        bool failed = false;
         std::thread edit([&] {
             try {
-                notice = c.deleting ? service.deleteEntries({entry("a.txt")}, c.archive, {}, token)
-                                    : service.addFiles({added}, c.archive, {}, token);
-            } catch (const ArchiveError& thrown) {
-                error = thrown;
+                if (c.deleting)
+                    service.deleteEntries({entry("a.txt")}, c.archive, {}, token);
+                else
+                    service.addFiles({added}, c.archive, {}, token);
+            } catch (const ArchiveError&) {
+                failed = true;
+            } catch (const CancellationError&) {
+                failed = QByteArray(c.mode) == "cancel";
             }
         });
         if (QByteArray(c.mode) == "cancel") {
@@ -420,25 +560,11 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
         }
         edit.join();
         QFile::remove(sevenZip.path() + ".waiting");
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(bytes(c.archive), before);
         const QDir folder = QFileInfo(c.archive).absoluteDir();
-        const QStringList left = folder.entryList({".velmoraEdit-*"}, QDir::Dirs | QDir::Hidden);
-        if (QByteArray(c.mode) == "stuck") {
-            QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            ASSERT_TRUE(error.has_value());
-            ASSERT_EQ(left.size(), 1);
-            const QString kept = folder.filePath(left.first());
-            EXPECT_EQ(error->message(),
-                      "编辑程序删除了原压缩包后停止，编辑好的压缩包未能放回原处，保存在：" + kept);
-            WorkJournal::removeLeftovers(EditWorkFolder::holdsWholeArchive);
-            QFile copy(kept + "/t.zip.tmp");
-            EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes) << "the only copy stays";
-            continue;
-        }
-        EXPECT_FALSE(error.has_value()) << error->message().toStdString();
-        EXPECT_EQ(notice, "；编辑程序在换上新压缩包前停止，velmora 已把编辑好的压缩包放到原处。");
-        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        EXPECT_EQ(original.readAll(), bytes);
-        EXPECT_EQ(left, QStringList());
+        EXPECT_EQ(folder.entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(WorkJournal::directory()).entryList({"*.record"}, QDir::Files), QStringList());
     }
 }
 

@@ -18,14 +18,16 @@ namespace {
 // unzip and zip -e read the password on their terminal.
 ProcessResult run(const QString& program, const QStringList& arguments,
                   const std::optional<QString>& workingFolder, const std::optional<QString>& password,
-                  const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) {
+                  const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {},
+                  bool privateFiles = false) {
     return ProcessRunner::run({.program = program,
                                .arguments = arguments,
                                .workingFolder = workingFolder,
                                .standardInputLine = ArchiveTools::givenPassword(password),
                                .inputChannel = ProcessRunner::InputChannel::terminal,
                                .outputHandler = handler,
-                               .handlerReads = ProcessRunner::HandlerReads::standardOutput},
+                               .handlerReads = ProcessRunner::HandlerReads::standardOutput,
+                               .privateFiles = privateFiles},
                               token);
 }
 
@@ -130,7 +132,7 @@ std::optional<ToolRun> InfoZipTool::remove(const QString& archive, const QString
     // zip reads a name that is a folder in its current folder as that folder's ("a.txt/"), and then
     // deletes nothing; its own empty work folder holds no such name.
     return judgedRun(run(m_zip, ArchiveTools::Zip::deleteArguments(archive, entryPaths, workFolder),
-                         workFolder, std::nullopt, token),
+                         workFolder, std::nullopt, token, {}, true),
                      {archive});
 }
 

@@ -28,6 +28,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,7 @@ struct ChildSetup {
     int error;
     pid_t parent;
     int failureReport;  // close-on-exec: a successful exec closes it unwritten
+    bool privateFiles;
 };
 
 // Signals whose handling the child must not inherit from velmora.
@@ -181,6 +183,8 @@ struct ChildFailure {
         failChild(setup.failureReport);
     }
     if (setup.directory && ::chdir(setup.directory) != 0) failChild(setup.failureReport);
+    // The child has a file-system context of its own (no CLONE_FS): velmora's umask stays.
+    if (setup.privateFiles) ::umask(077);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -235,7 +239,8 @@ pid_t cloneChild(const ChildSetup& setup) {
 }
 
 pid_t spawn(const QString& executable, const QStringList& arguments, const std::optional<QString>& directory,
-            const Pipe* input, const PasswordTerminal* terminal, const Pipe& output, const Pipe& error) {
+            const Pipe* input, const PasswordTerminal* terminal, const Pipe& output, const Pipe& error,
+            bool privateFiles) {
     std::vector<QByteArray> argv{ToolText::encodedName(executable)};
     for (const QString& argument : arguments) argv.push_back(ToolText::encodedName(argument));
     if (gLaunchObserver) gLaunchObserver(QList<QByteArray>(argv.begin(), argv.end()));
@@ -255,7 +260,8 @@ pid_t spawn(const QString& executable, const QStringList& arguments, const std::
                            output.write.get(),
                            error.write.get(),
                            ::getpid(),
-                           report.write.get()};
+                           report.write.get(),
+                           privateFiles};
 
     // No handler of velmora's may run in the child before it has reset them.
     sigset_t all;
@@ -620,7 +626,7 @@ ProcessResult run(const Request& request, const CancellationToken& token) {
     });
     const pid_t pid = spawn(request.program, request.arguments, request.workingFolder,
                             input.throughPipe ? &input.pipe : nullptr, input.terminal.get(), outputs.output(),
-                            outputs.error());
+                            outputs.error(), request.privateFiles);
     input.pipe.read.reset();
     outputs.closeChildEnds();
     watch(pid, wake.read.get(), outputs, input.terminal.get(), token);

@@ -63,6 +63,9 @@ struct Request {
     InputChannel inputChannel = InputChannel::pipe;
     OutputHandler outputHandler = {};
     HandlerReads handlerReads = HandlerReads::bothStreams;
+    // Whether what the tool creates is its user's alone (umask 077): an edit's new archive until it
+    // takes the archive's own mode.
+    bool privateFiles = false;
 };
 
 ProcessResult run(const Request& request, const CancellationToken& token);

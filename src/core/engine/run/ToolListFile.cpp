@@ -28,9 +28,16 @@ int writeNew(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-ToolListFile::ToolListFile(const QString& folderName, const QByteArray& lines) {
-    const std::optional<QString> folder = PrivateTempDirectory::makeFolder(
-        folderName + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces));
+ToolListFile::ToolListFile(const QString& folderName, const QByteArray& lines)
+    : m_journal(WorkJournal::open()) {
+    const std::optional<QString> base = PrivateTempDirectory::base();
+    if (!base) throw FileSystemError::privateTempUnavailable();
+    const QString relative =
+        folderName + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (const int error =
+            m_journal ? m_journal->add(*base + QLatin1Char('/') + relative, WorkJournal::Kind::Tree) : 0)
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::createFailed, *base, error);
+    const std::optional<QString> folder = PrivateTempDirectory::makeFolder(relative);
     if (!folder) throw FileSystemError::privateTempUnavailable();
     m_folder = *folder;
     m_path = m_folder + QStringLiteral("/names.lst");
@@ -45,6 +52,7 @@ ToolListFile::~ToolListFile() { remove(); }
 void ToolListFile::remove() {
     if (m_folder.isEmpty()) return;
     ::unlink(ToolText::encodedName(m_path).constData());
-    ::rmdir(ToolText::encodedName(m_folder).constData());
+    if (::rmdir(ToolText::encodedName(m_folder).constData()) != 0 && errno != ENOENT && m_journal)
+        m_journal->keep();
     m_folder.clear();
 }

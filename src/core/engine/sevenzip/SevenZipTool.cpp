@@ -141,6 +141,16 @@ ToolRun SevenZipTool::run(const QStringList& arguments, const QStringList& echoe
                      echoedNames);
 }
 
+ToolRun SevenZipTool::editRun(const QStringList& arguments, const QString& archive,
+                              const std::optional<QString>& password, const CancellationToken& token) const {
+    return judgedRun(ProcessRunner::run({.program = m_program,
+                                         .arguments = arguments,
+                                         .standardInputLine = ArchiveTools::givenPassword(password),
+                                         .privateFiles = true},
+                                        token),
+                     {archive});
+}
+
 ToolRun SevenZipTool::list(const QString& archive, const std::optional<QString>& password,
                            const CancellationToken& token,
                            const ProcessRunner::OutputHandler& handler) const {
@@ -319,17 +329,18 @@ ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QSt
                           const std::optional<QString>& password, const QStringList& encryption,
                           const QString& workFolder, const CancellationToken& token) const {
     const SevenZipNameList names(items);
-    return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
-                                                    names.switches()),
-               {archive}, token, password);
+    return editRun(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
+                                                        names.switches()),
+                   archive, password, token);
 }
 
 std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
                                             const std::optional<QString>& password, const QString& workFolder,
                                             const CancellationToken& token) const {
     const SevenZipNameList names(entryPaths);
-    return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
-               {archive}, token, password);
+    return editRun(
+        ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
+        archive, password, token);
 }
 
 ToolRun SevenZipTool::withLinkCheckRetry(const QString& archive, const QString& destination,

@@ -137,6 +137,9 @@ private:
     ToolRun extractionRun(const std::function<QStringList(const QString& archive)>& arguments,
                           const QString& archive, const QString& destination,
                           const std::optional<QString>& password, const CancellationToken& token) const;
+    // An edit's run: the new archive is the user's alone until velmora gives it the archive's mode.
+    ToolRun editRun(const QStringList& arguments, const QString& archive,
+                    const std::optional<QString>& password, const CancellationToken& token) const;
     // x of an archive that is not a compressed TAR.
     ToolRun extractWhole(const QString& archive, const QString& destination, int threadCount,
                          const std::optional<QString>& password, const CancellationToken& token) const;
