@@ -37,6 +37,8 @@ bool ProgramWords::cannotOpen(const QString&) const { return false; }
 
 bool ProgramWords::namesDamage(const QString&, const QString&) const { return false; }
 
+bool ProgramWords::failsDataCheck(const QString&) const { return false; }
+
 std::optional<ArchiveError> ProgramWords::unwritableEntry(const QString&) const { return std::nullopt; }
 
 bool ProgramWords::namesNothingToWrite(const QString&) const { return false; }

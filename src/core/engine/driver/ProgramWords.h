@@ -61,6 +61,9 @@ public:
     virtual bool endsEarly(const QString& searchable) const;
     virtual bool cannotOpen(const QString& searchable) const;
     virtual bool namesDamage(const QString& searchable, const QString& text) const;
+    // Of the damage, whether its own check of the data failed (a checksum, a stream that does not decode
+    // to its declared size): no other program is asked to read past it.
+    virtual bool failsDataCheck(const QString& searchable) const;
     virtual std::optional<ArchiveError> unwritableEntry(const QString& text) const;
     virtual bool namesNothingToWrite(const QString& text) const;
     virtual std::optional<QString> missingInput(const QString& text) const;

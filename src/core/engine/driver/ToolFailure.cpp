@@ -144,6 +144,10 @@ std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& 
     return std::nullopt;
 }
 
+bool failedDataCheck(const ToolRun& run, const QStringList& echoedNames) {
+    return wordsOf(run).failsDataCheck(searchableText(run, echoedNames));
+}
+
 ArchiveError mapExternalError(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {
     if (std::optional<ArchiveError> named = namedFailure(run, echoedNames)) return *named;
     return ArchiveError::extractFailed(ToolFailureText::withErrorLine(sentence, run));

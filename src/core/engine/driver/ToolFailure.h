@@ -51,6 +51,12 @@ std::optional<QString> missingInput(const ToolRun& run);
 // Nothing when the words name none of them.
 std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& echoedNames);
 
+// Whether the run's program says that its own check of an entry's data failed
+// (ProgramWords::failsDataCheck: 7-Zip's "Data Error", "CRC Failed"). Where that damage is the run's
+// failure (namedFailure), no other program is asked: one that checks less writes whatever the damage
+// makes of the entry (data that inflates far past its declared size).
+bool failedDataCheck(const ToolRun& run, const QStringList& echoedNames);
+
 // An extracting run's failure: namedFailure, else extractFailed with sentence and the tool's one error
 // line (ToolFailureText::withErrorLine).
 ArchiveError mapExternalError(const ToolRun& run, const QString& sentence, const QStringList& echoedNames);

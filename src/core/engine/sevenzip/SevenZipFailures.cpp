@@ -195,6 +195,10 @@ bool SevenZipFailures::namesDamage(const QString& searchable, const QString&) co
            says(searchable, SevenZipWords::kUnexpectedEndWords);
 }
 
+bool SevenZipFailures::failsDataCheck(const QString& searchable) const {
+    return saysAny(searchable, SevenZipWords::kDataCheckWords);
+}
+
 std::optional<ArchiveError> SevenZipFailures::unwritableEntry(const QString& text) const {
     // 7-Zip makes a link last, from a placeholder file that a later entry of its name overwrote; the
     // line after names which kind of link it could not make.

@@ -55,6 +55,8 @@ public:
     bool endsEarly(const QString& searchable) const override;
     bool cannotOpen(const QString& searchable) const override;
     bool namesDamage(const QString& searchable, const QString& text) const override;
+    // "Data Error", "CRC Failed", data that ends early or goes on past its declared size.
+    bool failsDataCheck(const QString& searchable) const override;
     // An entry under a link or a file, a hard link whose target is missing, or a link (hard or symbolic,
     // as 7-Zip says) that a later entry of its name overwrote, named by its path in the archive.
     std::optional<ArchiveError> unwritableEntry(const QString& text) const override;

@@ -78,5 +78,9 @@ inline constexpr QLatin1String kDamageWords[]{
     QLatin1String("data error"), QLatin1String("crc failed"), QLatin1String("headers error"),
     QLatin1String("unexpected end of data"),
     QLatin1String("there are some data after the end of the payload")};
+// Lower-cased: of those, the entries' data failing its checks, where the headers were read.
+inline constexpr QLatin1String kDataCheckWords[]{
+    QLatin1String("data error"), QLatin1String("crc failed"), QLatin1String("unexpected end of data"),
+    QLatin1String("there are some data after the end of the payload")};
 
 }  // namespace SevenZipWords

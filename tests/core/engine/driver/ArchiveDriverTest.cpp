@@ -92,6 +92,11 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
         {"7-Zip: no archive", ToolProgram::sevenZip, extract(notAnArchive), 2, ToolOutcome::unreadable,
          ArchiveError::corruptedArchive()},
+        // Entries declared as 256 bytes whose data run past them.
+        {"7-Zip: data past the declared size", ToolProgram::sevenZip,
+         extract(changed(make(kZip, {"-q"}, "whole.zip"), "bomb.zip",
+                         [](QByteArray& bytes) { bytes = ZipBytes::declaringSize(bytes, 256); })),
+         2, ToolOutcome::failed, ArchiveError::corruptedArchive()},
         {"7-Zip: a command line it refuses", ToolProgram::sevenZip,
          [&](const ArchiveDriver& driver) {
              const ToolRun run{
