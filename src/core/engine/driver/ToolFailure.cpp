@@ -137,7 +137,7 @@ std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& 
         if (std::optional<ArchiveError> refused = refusal(*report.failure)) return refused;
     }
     if (mentionsPermission(run, echoedNames)) return ArchiveError::permissionDenied();
-    if (words.namesDamage(lowered, text)) return ArchiveError::corruptedArchive();
+    if (run.cutShort || words.namesDamage(lowered, text)) return ArchiveError::corruptedArchive();
     if (std::optional<ArchiveError> entry = words.unwritableEntry(text)) return entry;
     // Nothing written, and no other line says why.
     if (reports.isEmpty() && words.namesNothingToWrite(text)) return ArchiveError::noFiles();

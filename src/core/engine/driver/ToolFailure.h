@@ -48,7 +48,8 @@ std::optional<QString> missingInput(const ToolRun& run);
 // ("无法读取“a/secret.txt”（没有读取权限）"), other permission problems, damaged data, an entry that could
 // not be written (ProgramWords::unwritableEntry). A name the file system could not hold (EPERM, EINVAL or
 // EILSEQ where a name was made: FAT through fusefat) and a mode it would not take are no permission problem.
-// Nothing when the words name none of them.
+// An archive its driver found cut short (ToolRun::cutShort) is damaged. Nothing when the words name none of
+// them.
 std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& echoedNames);
 
 // Whether the run's program says that its own check of an entry's data failed

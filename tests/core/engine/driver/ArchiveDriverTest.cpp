@@ -137,6 +137,10 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         {"GNU tar: cut short", ToolProgram::tar,
          extract(changed(tar, "cut.tar", [](QByteArray& bytes) { bytes.truncate(100000); })), 2,
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
+        // Cut in r.bin's header, after a.txt's: tar writes a.txt and says nothing.
+        {"GNU tar: cut inside a header", ToolProgram::tar,
+         extract(changed(tar, "cut-header.tar", [](QByteArray& bytes) { bytes.truncate(1024 + 100); })), 0,
+         ToolOutcome::failed, ArchiveError::corruptedArchive()},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<ArchiveDriver> driver = programs.driver(c.program);
