@@ -330,7 +330,7 @@ TEST_F(ArchivePreviewExtractionTest, ZipGoesToInfoZipUnlessSevenZipNamesAReason)
 
 TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     const FakeTool rar =
-        m_programs.addTool("unrar", "mkdir -p \"$9\" && printf found > \"$9/$(cat \"${6#-n@}\")\"");
+        m_programs.addTool("unrar", "mkdir -p \"${10}\" && printf found > \"${10}/$(cat \"${7#-n@}\")\"");
     const ArchivePreviewService bothTools(m_programs.programs());
     m_programs.remove("7zz");
     const ArchivePreviewService service(m_programs.programs());
@@ -338,11 +338,11 @@ TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     EXPECT_EQ(contents(preview(service, "a.txt", archive)), "found");
     const QList<QStringList> runs = rar.recordedRuns();
     ASSERT_EQ(runs.size(), 2) << "the extraction, then the listing of its links";
-    EXPECT_EQ(runs[0].mid(6, 2), QStringList({"--", archive}));
+    EXPECT_EQ(runs[0].mid(7, 2), QStringList({"--", archive}));
     // The names' list file, in a private folder of its own, went with the run.
     EXPECT_TRUE(
-        runs[0][5].startsWith("-n@" + m_tree.path("tmp/velmora-%1/velmoraRarNames/").arg(::getuid())));
-    EXPECT_FALSE(QFileInfo::exists(runs[0][5].mid(3)));
+        runs[0][6].startsWith("-n@" + m_tree.path("tmp/velmora-%1/velmoraRarNames/").arg(::getuid())));
+    EXPECT_FALSE(QFileInfo::exists(runs[0][6].mid(3)));
     EXPECT_EQ(runs[1].value(0), "lt");
 
     preview(bothTools, "a.txt", archive, QString());

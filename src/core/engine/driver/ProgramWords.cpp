@@ -6,6 +6,8 @@ QString ProgramWords::extractingName() const { return QStringLiteral(u"外部工
 
 QString ProgramWords::compressingName() const { return QStringLiteral(u"外部工具"); }
 
+QString ProgramWords::ownOutput(const QString& output) const { return output; }
+
 QString ProgramWords::withoutOwnNames(const QString& line) const { return line; }
 
 QString ProgramWords::reason(const QString& line) const { return line; }

@@ -35,6 +35,9 @@ public:
     virtual QString extractingName() const;
     virtual QString compressingName() const;
 
+    // Its standard output with its own lines alone: without the archive's text it prints as stored (7-Zip's
+    // comments), which may hold any of its words.
+    virtual QString ownOutput(const QString& output) const;
     // A line before the names it echoes are taken out, without the names it prints in its own quoting.
     virtual QString withoutOwnNames(const QString& line) const;
     // A line, the echoed names already out, without the fields where it prints an entry's name.
