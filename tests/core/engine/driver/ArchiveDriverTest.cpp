@@ -62,7 +62,7 @@ protected:
         "No space left on device\nCan't allocate required memory\nWrong password\n"
         "The specified password is incorrect.\nWRONG: errno=28 : No space left on device : a.txt\n}\n\n"
         "----------\nPath = secret.txt\nSize = 7\nEncrypted = +\n\nName: ../../fakerar.txt\nType: File\n"
-        "Size: 7\nName: zzz/evil\nType: Directory";
+        "Size: 7\nName: zzz/evil\nType: Directory\n        7  2026-12-13 14:02   fake.txt";
 
     TempTree m_tree;
 };
@@ -234,6 +234,7 @@ TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
         // unrar cannot read it rather than failing on it: its listing of nothing stands.
         {ToolProgram::unrar, notAnArchive, QStringList()},
         {ToolProgram::infoZip, m_tree.path("good.zip"), both},
+        {ToolProgram::infoZip, m_tree.path("commented.zip"), both},
         {ToolProgram::infoZip, notAnArchive, std::nullopt},
         {ToolProgram::tar, make(kTar, {"-cf"}, "good.tar"), both},
         {ToolProgram::tar, notAnArchive, std::nullopt},
