@@ -47,6 +47,7 @@ void judge(const ToolRun& run, const QStringList& echoedNames) {
     SevenZipFailures::cannotHandle(run, echoedNames);
     ToolFailure::missingVolume(run);
     ToolFailure::missingInput(run);
+    ToolFailure::failedDataCheck(run, echoedNames);
     const QString sentence = ToolFailureText::extractingToolFailed(run);
     // Every failure reads as a sentence of its own.
     if (ToolFailure::mapExternalError(run, sentence, echoedNames).message().isEmpty()) __builtin_trap();

@@ -39,4 +39,22 @@ QMap<QString, QString> make(TempTree& tree) {
     return archives;
 }
 
+EndingInsideARecord endingInsideARecord(TempTree& tree) {
+    for (int file = 1; file <= 8; ++file) tree.writeFile(QStringLiteral("records/d/f%1.txt").arg(file), "f");
+    EndingInsideARecord archives;
+    const auto tar = [&](QMap<QString, QString>& into, const QString& name, const QStringList& switches) {
+        runTool("/usr/bin/tar", switches + QStringList{"-c", "-f", into[name] = tree.path(name), "d"},
+                tree.path("records"));
+        return into[name];
+    };
+    // d/ at 0, the first file's header at 512 and its data at 1024: the second header starts at 1536.
+    QFile::resize(tar(archives.cut, "cut-gnu.tar", {}), 1536 + 100);
+    QFile::resize(tar(archives.cut, "cut-v7.tar", {"--format=v7"}), 1536 + 100);
+    QFile::resize(tar(archives.whole, "short-padding.tar", {}), 10240 - 100);
+    QFile afterEnd(tar(archives.whole, "after-end.tar", {"--blocking-factor=1"}));
+    afterEnd.open(QIODevice::Append);
+    afterEnd.write("junk");
+    return archives;
+}
+
 }  // namespace GnuTarArchives

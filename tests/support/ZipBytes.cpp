@@ -105,6 +105,16 @@ QList<std::pair<QString, QByteArray>> readByUnzipOnly(QByteArray stored, QByteAr
     return {{"method.zip", stored}, {"comment.zip", deflated}, {"junk-at-start.zip", junk}};
 }
 
+QByteArray declaringSize(QByteArray zip, quint32 size) {
+    for (const auto& [signature, at] :
+         {std::pair{QByteArray("PK\x03\x04"), 22}, std::pair{QByteArray("PK\x01\x02"), 24}}) {
+        for (qsizetype header = zip.indexOf(signature); header >= 0;
+             header = zip.indexOf(signature, header + 4))
+            zip.replace(header + at, 4, le32(size));
+    }
+    return zip;
+}
+
 bool refuses(const QString& zip, const QString& password) {
     QFile file(zip);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -40,6 +40,10 @@ QByteArray zipFile(const QList<Header>& headers, std::optional<quint16> count = 
 // the file), "junk-at-start.zip" (four bytes before the first header).
 QList<std::pair<QString, QByteArray>> readByUnzipOnly(QByteArray stored, QByteArray deflated);
 
+// The ZIP with every entry's uncompressed size, in its local and central headers, declared as size: data
+// that inflates far past it, as a bomb's does.
+QByteArray declaringSize(QByteArray zip, quint32 size);
+
 // zip draws each entry's encryption header at random, and about one wrong password in 256 gets past its
 // check byte, after which unzip and 7-Zip report bad data rather than a wrong password. Whether every
 // entry of the ZIP (one without a comment) refuses password at that check.

@@ -8,6 +8,7 @@
 #include "support/ZipBytes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -169,6 +170,31 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
     EXPECT_EQ(contents(whole + "/odd/" + bom), "bom");
 }
 
+// A ZIP declaring 256 bytes for data that inflates to 4 MiB: 7-Zip's data error is damage, and unzip,
+// which would write it all, is never asked, in an extraction, a preview and 提取 alike.
+TEST_F(ArchivePreviewExtractionTest, DataInflatingPastItsDeclaredSizeIsDamage) {
+    m_tree.writeFile("bomb/bomb.txt", QByteArray(4 << 20, 'A'));
+    runTool("/usr/bin/zip", {"-q", m_tree.path("whole.zip"), "bomb.txt"}, m_tree.path("bomb"));
+    const QString bomb =
+        m_tree.writeFile("bomb.zip", ZipBytes::declaringSize(m_tree.readFile("whole.zip"), 256));
+    const QString destination = m_tree.makeFolder("out");
+    const ArchivePreviewService service;
+    EXPECT_EQ(failure([&] { preview(service, "bomb.txt", bomb); }), ArchiveError::corruptedArchive());
+    EXPECT_EQ(failure([&] {
+                  service.extractEntries({entry("bomb.txt")}, bomb, destination + "/entry", {}, m_token);
+              }),
+              ArchiveError::corruptedArchive());
+    EXPECT_EQ(failure([&] {
+                  ArchiveService(ArchiveService::standardExtractors(), nullptr)
+                      .extract({bomb}, destination, std::nullopt, ExtractionOptions{}, 1, m_token);
+              }),
+              ArchiveError::corruptedArchive());
+    // Nothing was left, beside the archive or among the previews.
+    EXPECT_TRUE(QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QDirIterator written(m_tree.path("tmp"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
+}
+
 // A ZIP only unzip reads, with its warning of a comment cut short: every entry of a selection is written,
 // each by a run of its own.
 TEST_F(ArchivePreviewExtractionTest, ASelectionUnzipWarnsOfIsWrittenWhole) {
@@ -270,10 +296,10 @@ TEST_F(ArchivePreviewExtractionTest, FallbacksWithoutSevenZip) {
               ArchiveError::dependencyMissing("RAR 预览工具不可用，请重新安装 velmora。"));
 }
 
-// 7-Zip goes first. A ZIP it cannot open as an archive, whose method it lacks or whose data it calls
-// damaged goes on to Info-ZIP for a preview, a selection and a deletion alike; a wrong password is the
-// outcome, and the archive and the destination stay as they were. A folder named as the entry where
-// velmora runs does not turn zip's deletion into that folder's.
+// 7-Zip goes first. A ZIP it cannot open as an archive, whose method it lacks or whose headers it calls
+// damaged goes on to Info-ZIP for a preview, a selection and a deletion alike; a wrong password, or data
+// that failed 7-Zip's check, is the outcome, and the archive and the destination stay as they were. A folder
+// named as the entry where velmora runs does not turn zip's deletion into that folder's.
 TEST_F(ArchivePreviewExtractionTest, ZipGoesToInfoZipUnlessSevenZipNamesAReason) {
     const QString runningIn = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_tree.makeFolder("cwd")));
@@ -284,7 +310,8 @@ TEST_F(ArchivePreviewExtractionTest, ZipGoesToInfoZipUnlessSevenZipNamesAReason)
     } cases[] = {
         {"Can't open as archive: 1", std::nullopt},
         {"ERROR: Unsupported Method : a.txt", std::nullopt},
-        {"ERROR: Data Error : a.txt", std::nullopt},
+        {"ERROR: Headers Error", std::nullopt},
+        {"ERROR: Data Error : a.txt", ArchiveError::corruptedArchive()},
         {"ERROR: Wrong password : a.txt", ArchiveError::wrongPassword()},
     };
     const auto outcome = [](const std::function<void()>& operation) -> std::optional<ArchiveError> {
@@ -326,7 +353,7 @@ TEST_F(ArchivePreviewExtractionTest, ZipGoesToInfoZipUnlessSevenZipNamesAReason)
 
 TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     const FakeTool rar =
-        m_programs.addTool("unrar", "mkdir -p \"$9\" && printf found > \"$9/$(cat \"${6#-n@}\")\"");
+        m_programs.addTool("unrar", "mkdir -p \"${10}\" && printf found > \"${10}/$(cat \"${7#-n@}\")\"");
     const ArchivePreviewService bothTools(m_programs.programs());
     m_programs.remove("7zz");
     const ArchivePreviewService service(m_programs.programs());
@@ -334,11 +361,11 @@ TEST_F(ArchivePreviewExtractionTest, RarUsesTheRarExtractorFirst) {
     EXPECT_EQ(contents(preview(service, "a.txt", archive)), "found");
     const QList<QStringList> runs = rar.recordedRuns();
     ASSERT_EQ(runs.size(), 2) << "the extraction, then the listing of its links";
-    EXPECT_EQ(runs[0].mid(6, 2), QStringList({"--", archive}));
+    EXPECT_EQ(runs[0].mid(7, 2), QStringList({"--", archive}));
     // The names' list file, in a private folder of its own, went with the run.
     EXPECT_TRUE(
-        runs[0][5].startsWith("-n@" + m_tree.path("tmp/velmora-%1/velmoraRarNames/").arg(::getuid())));
-    EXPECT_FALSE(QFileInfo::exists(runs[0][5].mid(3)));
+        runs[0][6].startsWith("-n@" + m_tree.path("tmp/velmora-%1/velmoraRarNames/").arg(::getuid())));
+    EXPECT_FALSE(QFileInfo::exists(runs[0][6].mid(3)));
     EXPECT_EQ(runs[1].value(0), "lt");
 
     preview(bothTools, "a.txt", archive, QString());

@@ -111,6 +111,25 @@ TEST_F(ArchivePreviewListingTest, TarsListAndExtractAsGnuTarReadsThem) {
     EXPECT_EQ(m_tree.readFile(QDir(m_tree.root()).relativeFilePath(preview)), "v2-longer");
 }
 
+// The browser reads a TAR cut inside a header as damaged, in its listing as in 提取; one ending inside a
+// record after its end blocks lists whole.
+TEST_F(ArchivePreviewListingTest, ATarCutInsideAHeaderIsDamaged) {
+    const GnuTarArchives::EndingInsideARecord archives = GnuTarArchives::endingInsideARecord(m_tree);
+    const ArchivePreviewService service;
+    for (const auto& [name, archive] : archives.cut.asKeyValueRange()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(failureKind(service, archive), ArchiveError::Kind::corruptedArchive);
+        EXPECT_EQ(failure([&] {
+                      service.extractEntries({entry("d/f1.txt")}, archive, m_tree.path("out"), std::nullopt,
+                                             m_token);
+                  }).kind(),
+                  ArchiveError::Kind::corruptedArchive);
+        EXPECT_FALSE(QFileInfo::exists(m_tree.path("out")));
+    }
+    for (const auto& [name, archive] : archives.whole.asKeyValueRange())
+        EXPECT_EQ(list(service, archive).size(), 9) << name.toStdString();
+}
+
 // Whichever volume the browser is given, it lists the whole set from the set's main volume; a set
 // missing a volume names it instead of reading as an unknown format.
 TEST_F(ArchivePreviewListingTest, AnyVolumeListsTheWholeSetOrNamesTheMissingOne) {

@@ -6,6 +6,8 @@ QString ProgramWords::extractingName() const { return QStringLiteral(u"外部工
 
 QString ProgramWords::compressingName() const { return QStringLiteral(u"外部工具"); }
 
+QString ProgramWords::ownOutput(const QString& output) const { return output; }
+
 QString ProgramWords::withoutOwnNames(const QString& line) const { return line; }
 
 QString ProgramWords::reason(const QString& line) const { return line; }
@@ -36,6 +38,8 @@ bool ProgramWords::endsEarly(const QString&) const { return false; }
 bool ProgramWords::cannotOpen(const QString&) const { return false; }
 
 bool ProgramWords::namesDamage(const QString&, const QString&) const { return false; }
+
+bool ProgramWords::failsDataCheck(const QString&) const { return false; }
 
 std::optional<ArchiveError> ProgramWords::unwritableEntry(const QString&) const { return std::nullopt; }
 

@@ -35,6 +35,9 @@ public:
     virtual QString extractingName() const;
     virtual QString compressingName() const;
 
+    // Its standard output with its own lines alone: without the archive's text it prints as stored (7-Zip's
+    // comments), which may hold any of its words.
+    virtual QString ownOutput(const QString& output) const;
     // A line before the names it echoes are taken out, without the names it prints in its own quoting.
     virtual QString withoutOwnNames(const QString& line) const;
     // A line, the echoed names already out, without the fields where it prints an entry's name.
@@ -61,6 +64,9 @@ public:
     virtual bool endsEarly(const QString& searchable) const;
     virtual bool cannotOpen(const QString& searchable) const;
     virtual bool namesDamage(const QString& searchable, const QString& text) const;
+    // Of the damage, whether its own check of the data failed (a checksum, a stream that does not decode
+    // to its declared size): no other program is asked to read past it.
+    virtual bool failsDataCheck(const QString& searchable) const;
     virtual std::optional<ArchiveError> unwritableEntry(const QString& text) const;
     virtual bool namesNothingToWrite(const QString& text) const;
     virtual std::optional<QString> missingInput(const QString& text) const;

@@ -137,11 +137,15 @@ std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& 
         if (std::optional<ArchiveError> refused = refusal(*report.failure)) return refused;
     }
     if (mentionsPermission(run, echoedNames)) return ArchiveError::permissionDenied();
-    if (words.namesDamage(lowered, text)) return ArchiveError::corruptedArchive();
+    if (run.cutShort || words.namesDamage(lowered, text)) return ArchiveError::corruptedArchive();
     if (std::optional<ArchiveError> entry = words.unwritableEntry(text)) return entry;
     // Nothing written, and no other line says why.
     if (reports.isEmpty() && words.namesNothingToWrite(text)) return ArchiveError::noFiles();
     return std::nullopt;
+}
+
+bool failedDataCheck(const ToolRun& run, const QStringList& echoedNames) {
+    return wordsOf(run).failsDataCheck(searchableText(run, echoedNames));
 }
 
 ArchiveError mapExternalError(const ToolRun& run, const QString& sentence, const QStringList& echoedNames) {

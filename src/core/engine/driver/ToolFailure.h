@@ -48,8 +48,15 @@ std::optional<QString> missingInput(const ToolRun& run);
 // ("无法读取“a/secret.txt”（没有读取权限）"), other permission problems, damaged data, an entry that could
 // not be written (ProgramWords::unwritableEntry). A name the file system could not hold (EPERM, EINVAL or
 // EILSEQ where a name was made: FAT through fusefat) and a mode it would not take are no permission problem.
-// Nothing when the words name none of them.
+// An archive its driver found cut short (ToolRun::cutShort) is damaged. Nothing when the words name none of
+// them.
 std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& echoedNames);
+
+// Whether the run's program says that its own check of an entry's data failed
+// (ProgramWords::failsDataCheck: 7-Zip's "Data Error", "CRC Failed"). Where that damage is the run's
+// failure (namedFailure), no other program is asked: one that checks less writes whatever the damage
+// makes of the entry (data that inflates far past its declared size).
+bool failedDataCheck(const ToolRun& run, const QStringList& echoedNames);
 
 // An extracting run's failure: namedFailure, else extractFailed with sentence and the tool's one error
 // line (ToolFailureText::withErrorLine).

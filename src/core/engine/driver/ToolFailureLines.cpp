@@ -22,7 +22,8 @@ QString elided(const QString& path) {
 
 QString combinedText(const ToolRun& run) {
     if (run.wordsOnStandardErrorOnly) return run.result.error;
-    return run.result.error + QLatin1Char('\n') + run.result.output;
+    return run.result.error + QLatin1Char('\n') +
+           (run.words ? run.words->ownOutput(run.result.output) : run.result.output);
 }
 
 QString shownPath(const QString& printed) {

@@ -24,8 +24,9 @@ struct SystemFailure {
     QStringList paths;    // as the user knows them (shownPath)
 };
 
-// Standard error, a line feed, standard output: the text failure rules test and report. Standard error
-// alone for a program whose words stand there alone (ToolRun::wordsOnStandardErrorOnly).
+// Standard error, a line feed, standard output with the program's own lines alone (ProgramWords::ownOutput):
+// the text failure rules test and report. Standard error alone for a program whose words stand there alone
+// (ToolRun::wordsOnStandardErrorOnly).
 QString combinedText(const ToolRun& run);
 
 // A path the tool printed as the user knows it: inside one of velmora's work folders, the path below

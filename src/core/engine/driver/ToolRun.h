@@ -14,6 +14,9 @@ struct ToolRun {
     // Set by the driver where its program's words leave a wrong password or damage open and its own
     // listing shows that the password decides (UnrarTool): a password problem.
     bool failedOnPassword = false;
+    // Set by the driver where the archive its program read without a word ends inside a record (GNU tar
+    // takes a header cut short for the archive's end): damage.
+    bool cutShort = false;
     // unzip prints its words on standard error alone, and on standard output only what the archive
     // holds (its comment, entry names, listing rows), which the failure rules never read. zip, the same
     // program to velmora, prints its words on standard output: so this is the run's, not the program's.

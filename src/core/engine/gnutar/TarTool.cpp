@@ -1,12 +1,49 @@
 #include "core/engine/gnutar/TarTool.h"
 
+#include "core/base/ArchiveFormat.h"
 #include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/gnutar/TarArguments.h"
 #include "core/engine/gnutar/TarListing.h"
 #include "core/engine/run/ProcessRunner.h"
 
+#include <QByteArrayView>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+bool allZero(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == 0; });
+}
+
+// Whether a TAR without a compression layer ends inside a 512-byte record that is no padding after its
+// end (two zero records): it was cut in a header, which GNU tar takes for the archive's end without a word.
+bool endsInsideHeader(const QString& archive) {
+    constexpr qint64 kRecord = 512;
+    const std::optional<ArchiveFormat::Signature> signature = ArchiveFormat::fileSignature(archive);
+    if (signature != ArchiveFormat::Signature::tar && signature != ArchiveFormat::Signature::none)
+        return false;
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 cut = file.size() % kRecord;
+    const qint64 endRecords = file.size() - cut - 2 * kRecord;
+    if (cut == 0 || !file.seek(std::max<qint64>(endRecords, 0))) return false;
+    const QByteArray tail = file.readAll();
+    if (tail.size() < cut || allZero(QByteArrayView(tail).last(cut))) return false;
+    return endRecords < 0 || !allZero(QByteArrayView(tail).first(2 * kRecord));
+}
+
+}  // namespace
+
 ToolOutcome TarTool::classify(const ToolRun& run, const QStringList&) const {
-    return run.result.status == 0 ? ToolOutcome::success : ToolOutcome::failed;
+    return run.result.status == 0 && !run.cutShort ? ToolOutcome::success : ToolOutcome::failed;
+}
+
+ToolRun TarTool::reading(ProcessResult result, const QString& archive, const QStringList& echoedNames) const {
+    ToolRun run = judgedRun(std::move(result), echoedNames);
+    run.cutShort = run.succeeded() && endsInsideHeader(archive);
+    return withVerdict(std::move(run), echoedNames);
 }
 
 ToolRun TarTool::createGzip(const QString& archive, const QStringList& names, const QString& workingFolder,
@@ -22,13 +59,13 @@ ToolRun TarTool::createGzip(const QString& archive, const QStringList& names, co
 
 ToolRun TarTool::list(const QString& archive, const std::optional<QString>&, const CancellationToken& token,
                       const ProcessRunner::OutputHandler& handler) const {
-    return judgedRun(
+    return reading(
         ProcessRunner::run({.program = m_program,
                             .arguments = ArchiveTools::Tar::listArguments(archive, decompression(archive)),
                             .outputHandler = handler,
                             .handlerReads = ProcessRunner::HandlerReads::standardOutput},
                            token),
-        {archive});
+        archive, {archive});
 }
 
 std::optional<ToolRun> TarTool::extract(const QString& archive, const QString& destination, int,
@@ -40,11 +77,11 @@ std::optional<ToolRun> TarTool::extract(const QString& archive, const QString& d
 std::optional<ToolRun> TarTool::extractEntries(const QString& archive, const QStringList& entryPaths,
                                                const QString& destination, const std::optional<QString>&,
                                                const CancellationToken& token) const {
-    return judgedRun(ProcessRunner::run({.program = m_program,
-                                         .arguments = ArchiveTools::Tar::extractArguments(
-                                             archive, destination, entryPaths, decompression(archive))},
-                                        token),
-                     {archive, destination});
+    return reading(ProcessRunner::run({.program = m_program,
+                                       .arguments = ArchiveTools::Tar::extractArguments(
+                                           archive, destination, entryPaths, decompression(archive))},
+                                      token),
+                   archive, {archive, destination});
 }
 
 QStringList TarTool::decompression(const QString& archive) const {

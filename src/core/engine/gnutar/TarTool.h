@@ -21,8 +21,9 @@ public:
     ToolProgram program() const override { return ToolProgram::tar; }
     const ProgramWords& words() const override { return TarFailures::words(); }
 
-    // GNU tar's exit status decides: 0 succeeded; 1 (a file that differs or changed while read) and 2
-    // (a fatal error) failed, the words naming the reason.
+    // GNU tar's exit status decides: 0 succeeded, but for a TAR cut inside a header (ToolRun::cutShort);
+    // 1 (a file that differs or changed while read) and 2 (a fatal error) failed, the words naming the
+    // reason.
     ToolOutcome classify(const ToolRun& run, const QStringList& echoedNames) const override;
 
     // -czf: a new gzip-compressed TAR of the items named relative to workingFolder, leaving out
@@ -52,6 +53,9 @@ public:
 
 private:
     QStringList decompression(const QString& archive) const;
+    // A run that read archive, judged after marking whether the archive ends inside a header, which GNU
+    // tar reads as the archive's end: a download cut short extracts in part with status 0.
+    ToolRun reading(ProcessResult result, const QString& archive, const QStringList& echoedNames) const;
 
     QString m_program;
     std::optional<QString> m_sevenZip;

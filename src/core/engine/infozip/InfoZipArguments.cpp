@@ -39,7 +39,7 @@ QStringList extractArguments(const QString& archive, const QString& destination)
 
 // unzip also reads the archive's own name as a pattern: a[1].zip could open its neighbour a1.zip.
 QStringList listArguments(const QString& archive) {
-    return {QStringLiteral("-l"), InfoZip::literalPattern(QFileInfo(archive).absoluteFilePath())};
+    return {QStringLiteral("-lq"), InfoZip::literalPattern(QFileInfo(archive).absoluteFilePath())};
 }
 
 QStringList extractEntryArguments(const QString& archive, const QString& entryPath,

@@ -27,7 +27,8 @@ namespace Unzip {
 std::optional<QString> locate();  // kUnzipPath, when it is there
 // Extracts archive into destination, overwriting without asking.
 QStringList extractArguments(const QString& archive, const QString& destination);
-// -l: one line per entry with length, date, time and name.
+// -l: one line per entry with length, date, time and name; quietly (-q), without the archive's comment,
+// which unzip would print as stored ahead of the rows, in their form if it likes.
 QStringList listArguments(const QString& archive);
 // Extracts one entry with its path into destination, overwriting.
 QStringList extractEntryArguments(const QString& archive, const QString& entryPath,

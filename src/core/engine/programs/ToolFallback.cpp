@@ -17,7 +17,8 @@ std::optional<ToolRun> attempt(const ArchivePrograms& programs, Program program,
 }
 
 // What a failed run's words say (ToolFailure::namedFailure), least first: nothing known, damage
-// (another program may read past it), or a reason every program would meet. A program that could not
+// (another program may read past it), or a reason every program would meet, entries' data that failed
+// the program's own check among them (ToolFailure::failedDataCheck). A program that could not
 // read the file (ToolOutcome::unreadable) says nothing of it beside another program's failure: 7-Zip may
 // lack the format (Debian's has no RAR), or have read a TAR only in part (a long name it could not read is
 // a "Headers Error" to it), where GNU tar said what failed.
@@ -30,7 +31,7 @@ Verdict verdictOf(const ToolRun& run, const QStringList& echoedNames) {
     if (!named) return Verdict::unknown;
     // Damage named in one entry is the archive's, whichever program reads it.
     const bool damaged = named->kind() == ArchiveError::Kind::corruptedArchive && named->payload().isEmpty();
-    return damaged ? Verdict::damaged : Verdict::reason;
+    return damaged && !ToolFailure::failedDataCheck(run, echoedNames) ? Verdict::damaged : Verdict::reason;
 }
 
 // The engine's program for the table's; nothing for an unused place.

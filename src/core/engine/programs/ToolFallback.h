@@ -45,14 +45,15 @@ struct Attempts {
 
 // Runs the attempts of the installed programs in order until one succeeds or fails for a reason every
 // program would meet (ToolFailure::namedFailure: a wrong password, a missing volume, a full disk, a
-// refused link, ...), which is the outcome. After any other failure (damaged data, a file it cannot
-// open as an archive, words that name nothing known), a missing program or an unusable success the
+// refused link, ...), which is the outcome. After any other failure (damage it found elsewhere, a file it
+// cannot open as an archive, words that name nothing known), a missing program or an unusable success the
 // next program tries: an archive is damaged only when every program failed, or when one names an entry
-// no program should make up (ArchiveError::corruptedEntry: GNU tar's hard link without a target). Then
-// the first failure that says most decides, also over an unusable success between the failures (damage
-// before words that name nothing known; a 7-Zip that cannot open the
-// file, or only warned, says nothing beside another program's failure). A cancelled run never hands over
-// (CancellationError). Nothing when none of the programs is installed. The run returned did its work
+// no program should make up (ArchiveError::corruptedEntry: GNU tar's hard link without a target) or an
+// entry's data that failed its own check (ToolFailure::failedDataCheck: 7-Zip's "Data Error", where unzip
+// would write whatever a bomb inflates to). Then the first failure that says most decides, also over an
+// unusable success between the failures (damage before words that name nothing known; a 7-Zip that cannot
+// open the file, or only warned, says nothing beside another program's failure). A cancelled run never hands
+// over (CancellationError). Nothing when none of the programs is installed. The run returned did its work
 // (ToolRun::succeeded) or is the failure that decides.
 std::optional<ToolRun> runInOrder(const ArchivePrograms& programs, const QList<Program>& order,
                                   const Attempts& attempts, const QStringList& echoedNames,

@@ -80,6 +80,22 @@ bool SevenZipFailures::isUnsetMode(const QString& line) {
     return failure && ToolFailureLines::isUnsetMode(*failure);
 }
 
+QString SevenZipFailures::withoutCommentBlock(const QString& output) {
+    qsizetype start = output.indexOf(SevenZipWords::kCommentBlockStart);
+    while (start > 0 && output[start - 1] != u'\n')
+        start = output.indexOf(SevenZipWords::kCommentBlockStart, start + 1);
+    if (start < 0) return output;
+    const qsizetype end = output.lastIndexOf(SevenZipWords::kCommentBlockEnd);
+    // A run stopped inside the comment printed no end.
+    const qsizetype after = end < start ? output.size() : end + SevenZipWords::kCommentBlockEnd.size();
+    return output.left(start) + output.mid(after);
+}
+
+QString SevenZipFailures::withoutComments(const QString& output) {
+    static const QRegularExpression line(SevenZipWords::kCommentLine, QRegularExpression::MultilineOption);
+    return withoutCommentBlock(output).remove(line);
+}
+
 bool SevenZipFailures::cannotHandle(const ToolRun& run, const QStringList& echoedNames) {
     const QString text = ToolFailure::searchableText(run, echoedNames);
     return saysCannotOpen(text) || says(text, SevenZipWords::kUnsupportedMethodWords);
@@ -106,6 +122,8 @@ std::optional<ArchiveError> SevenZipFailures::refusedLink(const QString& combine
     if (!chain) return std::nullopt;
     return ToolFailureText::linkViaOtherLink(*chain);
 }
+
+QString SevenZipFailures::ownOutput(const QString& output) const { return withoutComments(output); }
 
 QString SevenZipFailures::withoutOwnNames(const QString& line) const {
     return QString(line).remove(SevenZipWords::kPasswordPrompt);
@@ -193,6 +211,10 @@ bool SevenZipFailures::cannotOpen(const QString& searchable) const {
 bool SevenZipFailures::namesDamage(const QString& searchable, const QString&) const {
     return saysAny(searchable, SevenZipWords::kDamageWords) ||
            says(searchable, SevenZipWords::kUnexpectedEndWords);
+}
+
+bool SevenZipFailures::failsDataCheck(const QString& searchable) const {
+    return saysAny(searchable, SevenZipWords::kDataCheckWords);
 }
 
 std::optional<ArchiveError> SevenZipFailures::unwritableEntry(const QString& text) const {

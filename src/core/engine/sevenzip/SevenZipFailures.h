@@ -24,6 +24,13 @@ public:
     // A line of a mode the file system would not take (ToolFailureLines::isUnsetMode).
     static bool isUnsetMode(const QString& line);
 
+    // Its standard output without the comments it prints as the archive stores them, whatever words and
+    // lines they hold ("No space left on device", "----------", "Path = a.txt"): the archive's comment
+    // block, from its field to the last line "}" (no other value is printed on lines of its own, so a "}"
+    // inside the comment ends nothing), and, withoutComments, every one-line comment too.
+    static QString withoutCommentBlock(const QString& output);
+    static QString withoutComments(const QString& output);
+
     // True when 7-Zip failed because it could not open the file as an archive at all or does not support
     // an entry's method, as opposed to a wrong password or damaged entries: a 7-Zip without RAR support
     // says so of every RAR.
@@ -38,6 +45,7 @@ public:
     // entries: "ERROR: Data Error : a.txt" reads "ERROR: Data Error", "ERROR:  : Can not open encrypted
     // archive. Wrong password?" (the archive was first) its words, "ERROR: Cannot open output file :
     // errno=28 : No space left on device : out/a.txt" keeps the system's error and words.
+    QString ownOutput(const QString& output) const override;
     QString withoutOwnNames(const QString& line) const override;
     QString reason(const QString& line) const override;
     // Its one line; its archive it could not open ("ERROR: a.7z", "Cannot open the file as archive", the
@@ -55,6 +63,8 @@ public:
     bool endsEarly(const QString& searchable) const override;
     bool cannotOpen(const QString& searchable) const override;
     bool namesDamage(const QString& searchable, const QString& text) const override;
+    // "Data Error", "CRC Failed", data that ends early or goes on past its declared size.
+    bool failsDataCheck(const QString& searchable) const override;
     // An entry under a link or a file, a hard link whose target is missing, or a link (hard or symbolic,
     // as 7-Zip says) that a later entry of its name overwrote, named by its path in the archive.
     std::optional<ArchiveError> unwritableEntry(const QString& text) const override;

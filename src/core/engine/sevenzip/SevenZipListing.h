@@ -23,6 +23,9 @@
 //     void finishBlock();  // before a block's "Path" line when the block holds a key, and at the end
 // value is the rest of the line after "key = ": a path's exactly as printed (a name may begin or end with
 // blanks, or be blanks alone), another's with the line's trailing blanks gone; rawLine the line as printed.
+// The archive's comment, printed as stored before the entries, may hold a rule and blocks of its own: it
+// ends at the last line "}" (isCommentEnd), where Fields start afresh (default-constructed) and the
+// entries are looked for again.
 // A template, so that a listing of millions of lines costs no call per line.
 namespace SevenZipListing {
 
@@ -86,6 +89,11 @@ std::optional<std::pair<Key, qsizetype>> candidate(QStringView line, Key key, co
 }
 
 }  // namespace detail
+
+// A (trimmed) line "}" alone: the end of an archive's comment that holds a line feed ("Comment = ", "{",
+// its lines, "}"). No other value is printed on lines of its own (a line feed in a name or an entry's
+// comment is printed as "_"), so only the comment's own lines, and its end, are such a line.
+inline bool isCommentEnd(QStringView line) { return line.size() == 1 && line.front() == u'}'; }
 
 // QStringView::trimmed without a call: it runs for every line, and most have nothing to trim.
 inline QStringView trimmed(QStringView text) {
@@ -195,6 +203,12 @@ private:
             m_fields.finishBlock();
             m_filled = false;
             m_started = true;
+            return;
+        }
+        if (isCommentEnd(line)) {
+            m_fields = Fields();
+            m_filled = false;
+            m_started = false;
             return;
         }
         if (!m_started || line.isEmpty()) return;

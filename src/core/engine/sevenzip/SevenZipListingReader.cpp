@@ -139,6 +139,15 @@ QList<ArchivePreviewEntry> parse(QStringView output, QByteArrayView printedBytes
     bool finished = false;
     ListingFields::forEachLine(output, [&](QStringView rawLine, qsizetype lineIndex) {
         const QStringView line = rawLine.endsWith(QLatin1Char('\r')) ? rawLine.chopped(1) : rawLine;
+        // The archive's comment, printed before the rows, may hold rules and rows of its own: the rows
+        // are looked for again after its end.
+        if (SevenZipListing::isCommentEnd(line.trimmed())) {
+            entries.clear();
+            printed = PrintedNames();
+            columns.clear();
+            finished = false;
+            return;
+        }
         if (finished) return;
         if (QList<Column> rule = columnRule(line); !rule.isEmpty()) {
             finished = !columns.isEmpty();

@@ -69,8 +69,9 @@ private:
     SevenZipListing::Reader<Rows> m_reader{m_rows};
 };
 
-// 7-Zip's plain listing ("l"): only the rows between the two dashed lines, cut at the columns those lines
-// mark, so that banners, headings and totals never become rows. Legacy names as in the technical one.
+// 7-Zip's plain listing ("l"): only the rows between the two dashed lines after the archive's comment, cut
+// at the columns those lines mark, so that banners, headings, totals and the comment never become rows.
+// Legacy names as in the technical one.
 namespace SevenZipPlainListing {
 
 QList<ArchivePreviewEntry> parse(QStringView output, QByteArrayView printed = {});

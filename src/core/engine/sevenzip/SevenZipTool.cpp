@@ -29,19 +29,20 @@
 namespace {
 
 // Its warnings on lines of their own ("WARNINGS:", "Archives with Warnings: 1"), which it may print with
-// status 0: a TAR header it could not read (a name cut short, an entry skipped) is such a warning.
-bool warned(const ProcessResult& result) {
+// status 0: a TAR header it could not read (a name cut short, an entry skipped) is such a warning. The
+// output is read without the archive's comment (SevenZipFailures::withoutCommentBlock), here and below.
+bool warned(const QString& output) {
     static const QRegularExpression line(SevenZipWords::kWarnedLine, QRegularExpression::MultilineOption);
-    return line.match(result.output).hasMatch();
+    return line.match(output).hasMatch();
 }
 
 // Whether it warned of more than bytes after the archive's end: each warning stands on a line of its own
 // after "WARNINGS:", up to a blank line or the report's next field ("Physical Size = 10240").
-bool warnedOfMoreThanATail(const ProcessResult& result) {
+bool warnedOfMoreThanATail(const QString& output) {
     static const QRegularExpression start(SevenZipWords::kWarnedLine);
     static const QRegularExpression tail(SevenZipWords::kDataAfterEndLine);
     bool inWarnings = false;
-    for (const QString& line : result.output.split(QLatin1Char('\n'))) {
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (start.match(trimmed).hasMatch()) {
             inWarnings = true;
@@ -108,9 +109,9 @@ ToolRun asArchives(ToolRun run, const QString& tarFile, const QString& archive) 
 }
 
 // 7-Zip names the type of the archive it opened in its own field ("Type = tar").
-bool openedTar(const ProcessResult& result) {
+bool openedTar(const QString& output) {
     static const QRegularExpression tarType(SevenZipWords::kTarTypeLine, QRegularExpression::MultilineOption);
-    return tarType.match(result.output).hasMatch();
+    return tarType.match(output).hasMatch();
 }
 
 }  // namespace
@@ -119,11 +120,12 @@ ToolOutcome SevenZipTool::classify(const ToolRun& run, const QStringList& echoed
     const ProcessResult& result = run.result;
     constexpr int kSucceeded = 0;
     constexpr int kWarning = 1;
+    const QString output = SevenZipFailures::withoutCommentBlock(result.output);
     if (result.status == kSucceeded)
-        return openedTar(result) && warnedOfMoreThanATail(result) ? ToolOutcome::warned
+        return openedTar(output) && warnedOfMoreThanATail(output) ? ToolOutcome::warned
                                                                   : ToolOutcome::success;
     if (onlyModesUnset(result)) return ToolOutcome::success;
-    if ((result.status == kWarning && warned(result)) || SevenZipFailures::cannotHandle(run, echoedNames))
+    if ((result.status == kWarning && warned(output)) || SevenZipFailures::cannotHandle(run, echoedNames))
         return ToolOutcome::unreadable;
     return ToolOutcome::failed;
 }

@@ -18,6 +18,13 @@ inline constexpr QLatin1String kWarnedLine("^(?:WARNINGS:|Archives with Warnings
 // Its warning of bytes after the archive's end, under "WARNINGS:": every item was still read.
 inline constexpr QLatin1String kDataAfterEndLine("^There are data after the end of archive$");
 
+// A comment of the archive or an entry, printed as stored: on one line ("Comment = text"; an entry's line
+// feeds as "_"), or, for an archive's that holds a line feed, between a line "{" after the field and a line
+// "}" (kCommentBlockStart, kCommentBlockEnd), the only value it prints on several lines.
+inline constexpr QLatin1String kCommentLine("^Comment = [^\\n]*(?:\\n|$)");
+inline constexpr QLatin1String kCommentBlockStart("Comment = \n{\n");
+inline constexpr QLatin1String kCommentBlockEnd("\n}\n");
+
 // The type of the archive it opened, a field of its report: "Type = tar".
 inline constexpr QLatin1String kTarTypeLine("^Type = tar$");
 // A refused link, with the link and its target: "ERROR: Dangerous link path was ignored : up :
@@ -77,6 +84,10 @@ inline constexpr QLatin1String kUnexpectedEndWords("unexpected end of archive");
 inline constexpr QLatin1String kDamageWords[]{
     QLatin1String("data error"), QLatin1String("crc failed"), QLatin1String("headers error"),
     QLatin1String("unexpected end of data"),
+    QLatin1String("there are some data after the end of the payload")};
+// Lower-cased: of those, the entries' data failing its checks, where the headers were read.
+inline constexpr QLatin1String kDataCheckWords[]{
+    QLatin1String("data error"), QLatin1String("crc failed"), QLatin1String("unexpected end of data"),
     QLatin1String("there are some data after the end of the payload")};
 
 }  // namespace SevenZipWords

@@ -22,6 +22,12 @@ bool isReadAsWildcard(const QString& archive) {
     return archive.contains(QLatin1Char('*')) || archive.contains(QLatin1Char('?'));
 }
 
+namespace {
+
+const QString kNoComment = QStringLiteral("-c-");
+
+}  // namespace
+
 QStringList passwordSwitches(const std::optional<QString>& password) {
     return {givenPassword(password) ? QStringLiteral("-p") : QStringLiteral("-p-")};
 }
@@ -30,7 +36,7 @@ QStringList passwordSwitches(const std::optional<QString>& password) {
 // ends the run with unrar's own words and status 5, where its "[R]etry, [A]bort" question would read the
 // end of standard input and stop the run with 255 and the words run together.
 QStringList extractionSwitches(const std::optional<QString>& password) {
-    return QStringList{QStringLiteral("x"), QStringLiteral("-o+"), QStringLiteral("-y")}
+    return QStringList{QStringLiteral("x"), QStringLiteral("-o+"), QStringLiteral("-y"), kNoComment}
            << passwordSwitches(password);
 }
 
@@ -46,15 +52,15 @@ QStringList listFileSwitches(const QString& listFile) {
 
 QStringList testArguments(const QString& archive, const std::optional<QString>& password,
                           const std::optional<QString>& listFile) {
-    return QStringList{QStringLiteral("t")} << passwordSwitches(password)
-                                            << (listFile ? listFileSwitches(*listFile) : QStringList())
-                                            << QStringLiteral("--") << archive;
+    return QStringList{QStringLiteral("t"), kNoComment}
+           << passwordSwitches(password) << (listFile ? listFileSwitches(*listFile) : QStringList())
+           << QStringLiteral("--") << archive;
 }
 
 // -v lists every volume of a set, not only the one named.
 QStringList technicalListArguments(const QString& archive, const std::optional<QString>& password) {
-    return QStringList{QStringLiteral("lt"), QStringLiteral("-v")} << passwordSwitches(password)
-                                                                   << QStringLiteral("--") << archive;
+    return QStringList{QStringLiteral("lt"), QStringLiteral("-v"), kNoComment}
+           << passwordSwitches(password) << QStringLiteral("--") << archive;
 }
 
 QStringList extractEntryArguments(const QString& archive, const QString& listFile, const QString& destination,

@@ -22,6 +22,8 @@ bool isReadAsWildcard(const QString& archive);
 // password from standard input once, before the run, and uses it for every entry.
 QStringList passwordSwitches(const std::optional<QString>& password);
 
+// Every run that reads an archive (x, t, lt) leaves its comment out ("-c-"): unrar prints it as stored,
+// ahead of its own lines, and it may hold any of unrar's words and a listing's fields ("Name: a").
 // x: extracts archive with its folders into destination, overwriting existing files.
 QStringList extractArguments(const QString& archive, const QString& destination,
                              const std::optional<QString>& password);

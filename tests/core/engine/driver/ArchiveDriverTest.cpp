@@ -49,6 +49,21 @@ protected:
         for (qsizetype at = 1000; at < 1100; ++at) bytes[at] = char(~bytes[at]);
     }
 
+    // The ZIP's copy with kComment as its comment, which 7-Zip prints as stored.
+    QString commented(const QString& zip, const QString& name) {
+        return changed(zip, name, [](QByteArray& bytes) {
+            bytes.replace(bytes.lastIndexOf("PK\x05\x06") + 20, 2, ZipBytes::le16(quint16(kComment.size())));
+            bytes += kComment;
+        });
+    }
+
+    // The programs' words and a listing's lines, in an archive's comment.
+    static inline const QByteArray kComment =
+        "No space left on device\nCan't allocate required memory\nWrong password\n"
+        "The specified password is incorrect.\nWRONG: errno=28 : No space left on device : a.txt\n}\n\n"
+        "----------\nPath = secret.txt\nSize = 7\nEncrypted = +\n\nName: ../../fakerar.txt\nType: File\n"
+        "Size: 7\nName: zzz/evil\nType: Directory\n        7  2026-12-13 14:02   fake.txt";
+
     TempTree m_tree;
 };
 
@@ -60,6 +75,8 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
     const QString tar = make(kTar, {"-cf"}, "good.tar");
     const QString notAnArchive = m_tree.writeFile("plain.7z", "not an archive\n");
     const QString lockedZip = make(kZip, {"-q", "-P", "right"}, "locked.zip");
+    const QString commentFile = m_tree.writeFile("comment.txt", kComment);
+    const QString commentedRar = make(kRar, {"a", "-idq", "-z" + commentFile}, "commented.rar");
     const auto extract = [&](const QString& archive, std::optional<QString> password = std::nullopt) {
         return [=, this](const ArchiveDriver& driver) {
             return *driver.extract(archive, m_tree.makeFolder("out/" + QFileInfo(archive).fileName()), 2,
@@ -92,6 +109,18 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
         {"7-Zip: no archive", ToolProgram::sevenZip, extract(notAnArchive), 2, ToolOutcome::unreadable,
          ArchiveError::corruptedArchive()},
+        // Its comment, printed as stored, holds other words: only 7-Zip's own lines name the reason.
+        {"7-Zip: damaged data under a comment", ToolProgram::sevenZip,
+         extract(changed(commented(zip, "commented.zip"), "bad-commented.zip", damage)), 2,
+         ToolOutcome::failed, ArchiveError::corruptedArchive()},
+        {"7-Zip: a wrong password under a comment", ToolProgram::sevenZip,
+         extract(commented(lockedZip, "locked-commented.zip"), ZipBytes::refusedPassword(lockedZip)), 2,
+         ToolOutcome::failed, ArchiveError::wrongPassword()},
+        // Entries declared as 256 bytes whose data run past them.
+        {"7-Zip: data past the declared size", ToolProgram::sevenZip,
+         extract(changed(make(kZip, {"-q"}, "whole.zip"), "bomb.zip",
+                         [](QByteArray& bytes) { bytes = ZipBytes::declaringSize(bytes, 256); })),
+         2, ToolOutcome::failed, ArchiveError::corruptedArchive()},
         {"7-Zip: a command line it refuses", ToolProgram::sevenZip,
          [&](const ArchiveDriver& driver) {
              const ToolRun run{
@@ -106,6 +135,9 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
         {"unrar: a CRC error", ToolProgram::unrar, extract(changed(rar, "bad.rar", damage)), 3,
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
+        {"unrar: a CRC error under a comment", ToolProgram::unrar,
+         extract(changed(commentedRar, "bad-commented.rar", damage)), 3, ToolOutcome::failed,
+         ArchiveError::corruptedArchive()},
         {"unrar: no such entry", ToolProgram::unrar, extractEntry(rar, "missing.txt"), 10,
          ToolOutcome::failed, ArchiveError::noFiles()},
         {"unrar: a wrong password", ToolProgram::unrar,
@@ -131,6 +163,10 @@ TEST_F(ArchiveDriverTest, ExitStatusDecidesAndTheProgramsOwnWordsNameTheReason) 
         {"GNU tar: every item written", ToolProgram::tar, extract(tar), 0, ToolOutcome::success, none},
         {"GNU tar: cut short", ToolProgram::tar,
          extract(changed(tar, "cut.tar", [](QByteArray& bytes) { bytes.truncate(100000); })), 2,
+         ToolOutcome::failed, ArchiveError::corruptedArchive()},
+        // Cut in r.bin's header, after a.txt's: tar writes a.txt and says nothing.
+        {"GNU tar: cut inside a header", ToolProgram::tar,
+         extract(changed(tar, "cut-header.tar", [](QByteArray& bytes) { bytes.truncate(1024 + 100); })), 0,
          ToolOutcome::failed, ArchiveError::corruptedArchive()},
     };
     for (const auto& c : cases) {
@@ -190,10 +226,15 @@ TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
     } cases[] = {
         {ToolProgram::sevenZip, make(kSevenZip, {"a", "-bd", "-tzip"}, "good.zip"), both, true},
         {ToolProgram::sevenZip, notAnArchive, std::nullopt},
+        // A comment printed as stored, with a rule, blocks and unrar's fields of its own, is no row.
+        {ToolProgram::sevenZip, commented(m_tree.path("good.zip"), "commented.zip"), both, true},
         {ToolProgram::unrar, make(kRar, {"a", "-idq"}, "good.rar"), both},
+        {ToolProgram::unrar,
+         make(kRar, {"a", "-idq", "-z" + m_tree.writeFile("comment.txt", kComment)}, "commented.rar"), both},
         // unrar cannot read it rather than failing on it: its listing of nothing stands.
         {ToolProgram::unrar, notAnArchive, QStringList()},
         {ToolProgram::infoZip, m_tree.path("good.zip"), both},
+        {ToolProgram::infoZip, m_tree.path("commented.zip"), both},
         {ToolProgram::infoZip, notAnArchive, std::nullopt},
         {ToolProgram::tar, make(kTar, {"-cf"}, "good.tar"), both},
         {ToolProgram::tar, notAnArchive, std::nullopt},
@@ -212,6 +253,7 @@ TEST_F(ArchiveDriverTest, EachProgramReadsItsOwnListingIntoRows) {
         paths.sort();
         EXPECT_EQ(paths, *c.rows) << name;
         EXPECT_EQ(listing.rows->zipLegacySource.has_value(), c.namesSystems) << name;
+        EXPECT_FALSE(listing.rows->isEncrypted) << name;
     }
 }
 

@@ -30,6 +30,8 @@ const char* const kCannotOpen = "echo \"Can't open as archive: 1\"; exit 2";
 const char* const kWrongPassword = "echo 'ERROR: Wrong password : a.txt' >&2; exit 2";
 const char* const kUnrarWrongPassword = "echo 'The specified password is incorrect.' >&2; exit 11";
 const char* const kDamaged = "echo 'ERROR: CRC Failed : a.txt' >&2; exit 2";
+// Damage 7-Zip found outside the entries' data, which another program may read past.
+const char* const kHeadersDamaged = "echo 'ERROR: Headers Error' >&2; exit 2";
 // Opens the archive only when the password given on standard input was "right".
 const char* const kOpensWithRight =
     "[ \"$(tail -c 7 \"$0.stdin\" | head -c 5)\" = right ] || { echo 'Wrong password' >&2; exit 2; }";
@@ -99,20 +101,25 @@ TEST_F(ExtractionFallbackTest, EachKindTriesItsProgramsInOrderUntilOneDecides) {
         {"a.rar", std::nullopt, kMissing, kMissing, kSucceeds, "", kRarMissing},
         // Old-scheme volumes are RAR too.
         {"a.r00", std::nullopt, kSucceeds, kSucceeds, kMissing, "unrar unrar", std::nullopt},
-        // ZIP: 7-Zip, then unzip when 7-Zip is missing, cannot open the file or calls it damaged.
+        // ZIP: 7-Zip, then unzip when 7-Zip is missing, cannot open the file or calls its headers
+        // damaged; data that failed 7-Zip's check is damage, never unzip's to write (a bomb's way in).
         {"a.zip", std::nullopt, kSucceeds, kSucceeds, kSucceeds, "7zz", std::nullopt},
         {"a.zip", std::nullopt, kCannotOpen, kMissing, kSucceeds, "7zz unzip", std::nullopt},
-        {"a.zip", std::nullopt, kDamaged, kMissing, kSucceeds, "7zz unzip", std::nullopt},
-        {"a.zip", std::nullopt, kDamaged, kMissing, kCannotOpen, "7zz unzip",
+        {"a.zip", std::nullopt, kHeadersDamaged, kMissing, kSucceeds, "7zz unzip", std::nullopt},
+        {"a.zip", std::nullopt, kHeadersDamaged, kMissing, kCannotOpen, "7zz unzip",
+         ArchiveError::corruptedArchive()},
+        {"a.zip", std::nullopt, kDamaged, kMissing, kSucceeds, "7zz", ArchiveError::corruptedArchive()},
+        {"a.zip", std::nullopt, "echo 'ERROR: Data Error : tttt.txt' >&2; exit 2", kMissing, kSucceeds, "7zz",
          ArchiveError::corruptedArchive()},
         {"a.zip", kPassword, kWrongPassword, kMissing, kSucceeds, "7zz", ArchiveError::wrongPassword()},
         // unzip's doubt about an entry is a success only where no program failed before it; a warning of
         // the archive alone is one.
-        {"a.zip", std::nullopt, kDamaged, kMissing, kWarns, "7zz unzip", ArchiveError::corruptedArchive()},
-        {"a.zip", std::nullopt, kDamaged, kMissing, kCommentCut, "7zz unzip", std::nullopt},
+        {"a.zip", std::nullopt, kHeadersDamaged, kMissing, kWarns, "7zz unzip",
+         ArchiveError::corruptedArchive()},
+        {"a.zip", std::nullopt, kHeadersDamaged, kMissing, kCommentCut, "7zz unzip", std::nullopt},
         {"a.zip", std::nullopt, kMissing, kMissing, kWarns, "unzip", std::nullopt},
         // 7-Zip's words are not read in unzip's run, nor unrar's in 7-Zip's.
-        {"a.zip", std::nullopt, kDamaged, kMissing, "echo 'ERROR: Wrong password : a.txt' >&2; exit 2",
+        {"a.zip", std::nullopt, kHeadersDamaged, kMissing, "echo 'ERROR: Wrong password : a.txt' >&2; exit 2",
          "7zz unzip", ArchiveError::corruptedArchive()},
         {"a.7z", std::nullopt, "echo 'ERROR: Data Error : incorrect password.txt' >&2; exit 2", kMissing,
          kMissing, "7zz", ArchiveError::corruptedArchive()},

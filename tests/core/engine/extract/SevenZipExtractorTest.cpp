@@ -157,6 +157,26 @@ TEST_F(SevenZipExtractorTest, TarsComeOutAsGnuTarExtractsThem) {
     }
 }
 
+// A TAR cut inside a header, which GNU tar extracts in part with status 0, is damaged, with or without
+// 7-Zip to try after it, and leaves nothing; one ending inside a record after its end blocks is whole.
+TEST_F(SevenZipExtractorTest, ATarCutInsideAHeaderIsDamaged) {
+    const GnuTarArchives::EndingInsideARecord archives = GnuTarArchives::endingInsideARecord(m_tree);
+    FakePrograms tarAlone;
+    tarAlone.remove(QStringLiteral("7zz"));
+    for (const ArchivePrograms& programs : {ArchivePrograms::installed(), tarAlone.programs()}) {
+        for (const auto& [name, archive] : archives.cut.asKeyValueRange()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(extractionError(archive, programs), ArchiveError::corruptedArchive());
+            EXPECT_FALSE(QFileInfo::exists(m_tree.path("out")));
+        }
+    }
+    for (const auto& [name, archive] : archives.whole.asKeyValueRange()) {
+        SCOPED_TRACE(name.toStdString());
+        makeExtractor(tarAlone.programs()).extract(archive, m_tree.path("out/" + name), std::nullopt, 1, {});
+        EXPECT_EQ(treeContents(m_tree.path("out/" + name + "/d")).size(), 8);
+    }
+}
+
 // 7-Zip cuts a 32,767-character name to 100 and only warns, with its success status: that is no
 // success. Without GNU tar it reads as damage; with it, GNU tar's own words say what failed.
 TEST_F(SevenZipExtractorTest, ATarSevenZipWarnsAboutIsNoSuccess) {

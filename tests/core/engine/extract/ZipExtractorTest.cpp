@@ -100,9 +100,9 @@ TEST_F(ZipExtractorTest, SevenZipThatCannotOpenFallsBackToUnzip) {
     EXPECT_EQ(sevenZip.recordedRuns().size(), 3);
 }
 
-// A wrong password is the outcome and never reaches unzip; data 7-Zip calls damaged goes to unzip,
-// which extracts this sound archive, with nothing 7-Zip wrote left over.
-TEST_F(ZipExtractorTest, OnlyAWrongPasswordFromSevenZipIsTheOutcome) {
+// A wrong password, or data that failed 7-Zip's check, is the outcome and never reaches unzip; headers
+// 7-Zip calls damaged go to unzip, which extracts this sound archive. Nothing 7-Zip wrote is left over.
+TEST_F(ZipExtractorTest, OnlyAReasonFromSevenZipIsTheOutcome) {
     FakePrograms programs;
     const QString archive = zip(QStringLiteral("plain.zip"));
     const struct {
@@ -114,8 +114,10 @@ TEST_F(ZipExtractorTest, OnlyAWrongPasswordFromSevenZipIsTheOutcome) {
          ArchiveError::wrongPassword()},
         {"echo 'ERROR: Data Error in encrypted file. Wrong password? : a.txt' >&2; exit 2",
          ArchiveError::wrongPassword()},
-        {"touch \"${2#-o}/partial.txt\"; echo 'ERROR: CRC Failed : a.txt' >&2; exit 2", std::nullopt},
-        {"echo 'ERROR: Data Error : a.txt' >&2; exit 2", std::nullopt},
+        {"touch \"${2#-o}/partial.txt\"; echo 'ERROR: CRC Failed : a.txt' >&2; exit 2",
+         ArchiveError::corruptedArchive()},
+        {"echo 'ERROR: Data Error : a.txt' >&2; exit 2", ArchiveError::corruptedArchive()},
+        {"touch \"${2#-o}/partial.txt\"; echo 'ERROR: Headers Error' >&2; exit 2", std::nullopt},
     };
     for (const auto& c : cases) {
         programs.addTool(QStringLiteral("7zz"), QString::fromUtf8(c.body));
