@@ -192,7 +192,8 @@ TEST_F(ProcessLifecycleTest, AnOversizedRequestDropsItsConnection) {
     socket.connectToServer(socketPath());
     ASSERT_TRUE(socket.waitForConnected(kSafetyNetMs));
     const QByteArray chunk(64 * 1024, 'a');
-    for (int i = 0; i < 32 && socket.state() == QLocalSocket::ConnectedState; ++i) {
+    for (qint64 sent = 0; sent <= SingleInstance::kMaxRequestBytes && socket.state() == QLocalSocket::ConnectedState;
+         sent += chunk.size()) {
         socket.write(chunk);
         socket.waitForBytesWritten(1000);
     }
