@@ -6,8 +6,9 @@ PREFIX ?= $(HOME)/.local
 .PHONY: run test deps configure build clean bench install uninstall
 
 # The program and the helper its file-manager entries run; the tests and the rest wait for `make test`.
+PROGRAMS = velmora velmoraFinderSync
 run: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora velmoraFinderSync
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 	$(BUILD_DIR)/bin/velmora
 
 test: build
@@ -30,8 +31,11 @@ build: configure
 # that folder listing velmora would outrank the system's and make velmora the default of every type it
 # opens. Installing makes velmora able to open them; the settings page makes it the default. A cache
 # there (an earlier install wrote one) is refreshed while velmora's entry is out, so it no longer lists it.
+# Only what is installed is built, as for `make run`: the tests, benchmarks and fuzz targets wait for
+# `make test`.
 APPLICATIONS = $(PREFIX)/share/applications
-install: build
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 	rm -f $(APPLICATIONS)/com.velmora.pro.desktop
 	-[ ! -f $(APPLICATIONS)/mimeinfo.cache ] || update-desktop-database $(APPLICATIONS)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -12,7 +12,7 @@ packages=(
     7zip zip unzip tar gzip bzip2 xz-utils
     unrar rar
     fonts-noto-cjk
-    desktop-file-utils dbus-daemon xdg-utils
+    desktop-file-utils dbus-daemon xdg-utils libglib2.0-bin shared-mime-info
     libxcb1-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev xvfb
 )
 

@@ -5,11 +5,17 @@
 
 #include <QDBusInterface>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <spawn.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -61,6 +67,44 @@ bool openedByTheDesktop(const QString& url) {
                         opener->error() == QProcess::UnknownError;
     delete opener;
     return opened;
+}
+
+// Linux takes no single argument longer than 32 pages (MAX_ARG_STRLEN), its closing zero included.
+constexpr qsizetype kLongestArgument = 32 * 4096 - 1;
+
+// The environment velmora is started with: the script variables go, since they hold the selection a
+// second time and the command line's room is shared with the environment.
+std::vector<QByteArray> startEnvironment() {
+    std::vector<QByteArray> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (!entry.startsWith("NAUTILUS_SCRIPT_") && !entry.startsWith("CAJA_SCRIPT_")) variables.push_back(entry);
+    }
+    return variables;
+}
+
+std::vector<char*> pointers(std::vector<QByteArray>& strings) {
+    std::vector<char*> list;
+    for (QByteArray& string : strings) list.push_back(string.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// Starts the program with the arguments as bytes (a name that is not UTF-8 keeps its own) and leaves it
+// running. The system's error number when it could not be started; 0 when it was.
+int startDetached(const QString& program, const QList<QByteArray>& arguments) {
+    std::vector<QByteArray> argv{QFile::encodeName(program)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<QByteArray> environment = startEnvironment();
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own: it outlives the file manager's script, as a program the desktop starts does.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv.front().constData(), nullptr, &attributes, pointers(argv).data(),
+                                  pointers(environment).data());
+    posix_spawnattr_destroy(&attributes);
+    return error;
 }
 
 }  // namespace
@@ -132,8 +176,20 @@ std::optional<QString> FinderSync::openVelmora(const QString& action, const QStr
                                                const QString& besideVelmora) {
     if (std::optional<QString> refused = refusal(action, paths)) return refused;
     const QString url = actionUrl(action, paths);
-    if (linkHandler() == kVelmoraDesktopID && openedByTheDesktop(url)) return std::nullopt;
-    if (QProcess::startDetached(besideVelmora, {url})) return std::nullopt;
+    QList<QByteArray> arguments{url.toLatin1()};
+    if (url.size() <= kLongestArgument) {
+        if (linkHandler() == kVelmoraDesktopID && openedByTheDesktop(url)) return std::nullopt;
+    } else {
+        // A link this long cannot be an argument: the paths go one to an argument, and velmora hands
+        // them to the running one as it does a link.
+        arguments = {"--service-" + action.toLatin1(), "--"};
+        for (const QString& path : paths) arguments.append(ToolText::encodedName(path));
+    }
+    const int error = startDetached(besideVelmora, arguments);
+    if (error == 0) return std::nullopt;
+    if (error == E2BIG) {
+        return QStringLiteral(u"选中的 %1 个项目太多，系统无法一次交给 velmora，请分几次选择。").arg(paths.size());
+    }
     return QStringLiteral(u"无法启动 velmora：") + besideVelmora;
 }
 

@@ -37,8 +37,10 @@ public:
     // Builds the URL for paths and hands it on as its one argument: to xdg-open when the desktop's
     // program for the links is velmora's own entry (which names the installed velmora), else, and when
     // xdg-open fails, to besideVelmora, the velmora installed with this helper: xdg-open would hand the
-    // link to another program, or try web browsers without one. The refusal, or why nothing could be
-    // started; nothing when the URL was handed on.
+    // link to another program, or try web browsers without one. A URL too long for one argument (some
+    // thousands of paths) goes as besideVelmora's --service-extract or --service-compress with the
+    // paths. The refusal, or why nothing could be started (a selection beyond what a command line
+    // holds named as such); nothing when the URL was handed on.
     static std::optional<QString> openVelmora(const QString& action, const QStringList& paths,
                                               const QString& besideVelmora);
 

@@ -76,18 +76,19 @@ AppCoordinator::~AppCoordinator() {
 }
 
 std::optional<QString> AppCoordinator::start(const LaunchRequest& request) {
-    const AppSettings settings = m_settingsStore.load();
     configureTrayIcon();
     const std::optional<QString> error = RequestRouter::routeLaunch(*this, request);
     createMainWorkbenchWindow();
-    startDeferredLaunchWork(settings);
+    startDeferredLaunchWork();
     return error;
 }
 
-void AppCoordinator::startDeferredLaunchWork(const AppSettings& settings) {
-    m_scheduler.schedule(kDragWatcherDelayMs, this, [this, settings] {
+void AppCoordinator::startDeferredLaunchWork() {
+    m_scheduler.schedule(kDragWatcherDelayMs, this, [this] {
         if (m_launchHooks.startDragWatcher) m_launchHooks.startDragWatcher();
-        m_scheduler.schedule(kSystemIntegrationDelayMs, this, [this, settings] {
+        m_scheduler.schedule(kSystemIntegrationDelayMs, this, [this] {
+            // As stored now: a switch turned off since the start (on the page, or by an uninstall) stays off.
+            const AppSettings settings = m_settingsStore.load();
             if (!settings.setAsDefaultExtractor && !settings.contextMenuEnabled) return;
             if (m_launchHooks.refreshSystemIntegration) m_launchHooks.refreshSystemIntegration(settings);
         });

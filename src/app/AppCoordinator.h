@@ -137,7 +137,7 @@ private:
     void setLastMessage(const QString& message);
     void resetPreviewOnlyFlags();
     void clearExternalOpenSuppressionSoon();
-    void startDeferredLaunchWork(const AppSettings& settings);
+    void startDeferredLaunchWork();
     OutsideRun& beginRun(ArchiveActivityKind kind);
     void processIncoming(const QStringList& paths);
     void processCompression(const QStringList& inputs, const AppSettings& settings);

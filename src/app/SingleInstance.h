@@ -79,7 +79,9 @@ public:
 
     QString serverName() const;
 
-    static constexpr qint64 kMaxRequestBytes = 1024 * 1024;
+    // Room for any command line: Linux starts no program with more than 6 MiB of arguments and
+    // environment, and JSON writes a byte in at most six (a byte of a name that is not UTF-8 as \udcXX).
+    static constexpr qint64 kMaxRequestBytes = 40 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kServerCheck = std::chrono::seconds(2);
     static constexpr std::chrono::milliseconds kRelistenLast = std::chrono::seconds(16);
 

@@ -8,6 +8,7 @@
 #include "app/TerminationSignals.h"
 #include "app/TrayDropMonitor.h"
 #include "core/content/EditWorkFolder.h"
+#include "core/state/SettingsStore.h"
 #include "platform/DefaultsStore.h"
 #include "platform/LoginItemService.h"
 #include "platform/PrivateTempDirectory.h"
@@ -15,6 +16,7 @@
 #include "platform/ToolText.h"
 #include "platform/VelmoraError.h"
 #include "platform/WorkJournal.h"
+#include "viewmodels/OperationFailure.h"
 #include "views/kit/Icons.h"
 #include "views/kit/Theme.h"
 
@@ -54,6 +56,7 @@ void limitTeardown() {
 
 // `make uninstall` runs this before it removes the program: what velmora registered on the desktop
 // would otherwise point at a program that is gone. Each step is tried; any failure makes the status 1.
+// The settings page's switches for the default and the file-manager entries end off.
 int uninstallDesktop(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     bool failed = false;
@@ -65,6 +68,19 @@ int uninstallDesktop(int argc, char* argv[]) {
             failed = true;
         }
     };
+    // The switches go off first: a later start, of this install or of a new one, applies what they
+    // say, and would put back what this takes away.
+    SettingsStore settingsStore;
+    const AppSettings settings = settingsStore.load();
+    if (settings.setAsDefaultExtractor || settings.contextMenuEnabled) {
+        if (const std::optional<QString> failure = settingsStore.update([](AppSettings& changed) {
+                changed.setAsDefaultExtractor = false;
+                changed.contextMenuEnabled = false;
+            })) {
+            printError(OperationFailure::saveFailed(*failure));
+            failed = true;
+        }
+    }
     attempt([] { SystemIntegrationService().removeIntegration(); });
     attempt([] { LoginItemService().removeAutostartEntry(); });
     return failed ? EXIT_FAILURE : EXIT_SUCCESS;

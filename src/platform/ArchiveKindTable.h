@@ -30,9 +30,6 @@ struct MimeType {
     std::string_view name;
     // For a type the default-handler status table shows: that row's name.
     std::string_view statusName = {};
-    // Another name a default for the kind may be stored under: velmora edits it only where a file
-    // already sets it, since such a key would otherwise still answer for the kind.
-    bool defaultHandlerAlias = false;
 };
 
 struct KindRow {
@@ -45,11 +42,13 @@ struct KindRow {
     Family family;
     // velmora adds to and deletes from such an archive in place; every other kind is read only.
     bool editable;
-    // velmora takes the kind's own (first) MIME type over when made the default archive tool.
+    // velmora takes every MIME type of the kind over when made the default archive tool: desktops ask
+    // by different names (GIO by shared-mime-info's, xdg-mime by what `file` says, as x-rar).
     bool defaultHandler;
     // The file managers offer "用 velmora 解压" when every selected name ends in one of the suffixes.
     bool fileManagerExtract;
-    // The kind's own type first; unused places have an empty name. All of them are in the desktop entry.
+    // The kind's own type first, then the aliases shared-mime-info gives it; unused places have an empty
+    // name. All of them are in the desktop entry.
     std::array<MimeType, 3> mimeTypes;
     // The programs that open the kind, in the order they try (ToolFallback); unset: 7-Zip alone.
     std::array<ProgramStep, 3> programs = {{{Program::sevenZip}}};
@@ -60,21 +59,22 @@ struct KindRow {
 // programs
 inline constexpr KindRow kKinds[] = {
     {Kind::zip, "ZIP", {"zip"}, false, Family::zip, true, true, true,
-     {{{"application/zip", "ZIP"}, {"application/x-zip-compressed", "ZIP(PKWARE)", true}}},
+     {{{"application/zip", "ZIP"}, {"application/x-zip-compressed", "ZIP(PKWARE)"}, {"application/x-zip"}}},
      {{{Program::sevenZip}, {Program::zipReader}, {Program::infoZip}}}},
     // unzip knows none of ZIPX's own methods; only an encrypted one is worth its try.
     {Kind::zipx, "ZIPX", {"zipx"}, false, Family::zip, false, false, false, {},
      {{{Program::sevenZip}, {Program::infoZip, true}}}},
     // Debian's 7-Zip reads no RAR.
     {Kind::rar, "RAR", {"rar"}, false, Family::rar, false, true, true,
-     {{{"application/vnd.rar", "RAR"}, {"application/x-rar", {}, true}, {"application/x-rar-compressed"}}},
+     {{{"application/vnd.rar", "RAR"}, {"application/x-rar"}, {"application/x-rar-compressed"}}},
      {{{Program::unrar}, {Program::sevenZip}}}},
     {Kind::sevenZip, "7Z", {"7z"}, false, Family::sevenZip, true, true, true,
      {{{"application/x-7z-compressed", "7Z"}}}},
     // 7-Zip misreads sparse files, old GNU headers and incremental TARs without a word: GNU tar reads
     // them as written. It reads gzip, bzip2 and xz itself; 7-Zip reads only the compression layer of a
     // compressed TAR, and the TAR it unpacked to after that (CompoundTar).
-    {Kind::tar, "TAR", {"tar"}, false, Family::sevenZip, false, false, false, {{{"application/x-tar"}}},
+    {Kind::tar, "TAR", {"tar"}, false, Family::sevenZip, false, false, false,
+     {{{"application/x-tar"}, {"application/x-gtar"}}},
      {{{Program::tar}, {Program::sevenZip}}}},
     {Kind::tarGz, "TAR.GZ", {"tar.gz", "tgz"}, true, Family::sevenZip, false, false, false,
      {{{"application/x-compressed-tar"}}}, {{{Program::tar}, {Program::sevenZip}}}},
@@ -82,8 +82,10 @@ inline constexpr KindRow kKinds[] = {
      {{{"application/x-bzip-compressed-tar"}}}, {{{Program::tar}, {Program::sevenZip}}}},
     {Kind::tarXz, "TAR.XZ", {"tar.xz", "txz"}, true, Family::sevenZip, false, false, false,
      {{{"application/x-xz-compressed-tar"}}}, {{{Program::tar}, {Program::sevenZip}}}},
-    {Kind::gz, "GZ", {"gz"}, false, Family::sevenZip, false, false, false, {{{"application/gzip"}}}},
-    {Kind::bz2, "BZ2", {"bz2"}, false, Family::sevenZip, false, false, false, {{{"application/x-bzip2"}}}},
+    {Kind::gz, "GZ", {"gz"}, false, Family::sevenZip, false, false, false,
+     {{{"application/gzip"}, {"application/x-gzip"}}}},
+    {Kind::bz2, "BZ2", {"bz2"}, false, Family::sevenZip, false, false, false,
+     {{{"application/x-bzip2"}, {"application/x-bzip"}, {"application/bzip2"}}}},
     {Kind::xz, "XZ", {"xz"}, false, Family::sevenZip, false, false, false, {{{"application/x-xz"}}}},
     {Kind::dmg, "DMG", {"dmg"}, false, Family::sevenZip, false, false, false,
      {{{"application/x-apple-diskimage"}}}},

@@ -66,6 +66,17 @@ bool MimeAppsList::containsGroup(const QString& group) const {
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.group == group; });
 }
 
+QStringList MimeAppsList::desktopIDs(const QString& group, const QStringList& keys) const {
+    QStringList ids;
+    QStringList seen;
+    for (const Line& line : m_lines) {
+        if (line.group != group || !keys.contains(line.key) || seen.contains(line.key)) continue;
+        seen.append(line.key);
+        ids += desktopIDs(group, line.key);
+    }
+    return ids;
+}
+
 QStringList MimeAppsList::desktopIDs(const QString& group, const QString& key) const {
     const qsizetype index = indexOf(group, key);
     if (index < 0) return {};

@@ -18,6 +18,8 @@ public:
 
     // The desktop IDs listed under the key (the first occurrence), empty ones dropped.
     QStringList desktopIDs(const QString& group, const QString& key) const;
+    // The IDs of several keys (a type and its aliases), each key's as above, in the order of their lines.
+    QStringList desktopIDs(const QString& group, const QStringList& keys) const;
     bool contains(const QString& group, const QString& key) const;
     bool containsGroup(const QString& group) const;
 

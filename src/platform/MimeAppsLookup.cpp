@@ -74,10 +74,8 @@ std::optional<QString> explicitDefault(const QStringList& keys) {
     for (const QString& path : lookupFiles()) {
         const std::optional<MimeAppsList> list = readList(path);
         if (!list) continue;
-        for (const QString& key : keys) {
-            for (const QString& id : list->desktopIDs(MimeAppsList::kDefaultApplications, key)) {
-                if (isInstalled(id)) return id;
-            }
+        for (const QString& id : list->desktopIDs(MimeAppsList::kDefaultApplications, keys)) {
+            if (isInstalled(id)) return id;
         }
     }
     return std::nullopt;
@@ -89,10 +87,8 @@ namespace {
 std::optional<QString> firstAssociated(const std::optional<MimeAppsList>& list, const QString& group,
                                        const QStringList& keys, const QStringList& removed) {
     if (!list) return std::nullopt;
-    for (const QString& key : keys) {
-        for (const QString& id : list->desktopIDs(group, key)) {
-            if (!removed.contains(id) && isInstalled(id)) return id;
-        }
+    for (const QString& id : list->desktopIDs(group, keys)) {
+        if (!removed.contains(id) && isInstalled(id)) return id;
     }
     return std::nullopt;
 }
@@ -107,9 +103,7 @@ std::optional<QString> defaultHandler(const QStringList& keys) {
         if (!path.endsWith(QStringLiteral("/mimeapps.list"))) continue;
         const std::optional<MimeAppsList> list = readList(path);
         if (std::optional<QString> id = firstAssociated(list, kAddedAssociations, keys, removed)) return id;
-        for (const QString& key : keys) {
-            if (list) removed += list->desktopIDs(kRemovedAssociations, key);
-        }
+        if (list) removed += list->desktopIDs(kRemovedAssociations, keys);
     }
     for (const QString& folder : applicationFolders()) {
         const auto cache = readList(folder + QStringLiteral("/mimeinfo.cache"));

@@ -20,7 +20,8 @@ QStringList lookupFiles();
 bool isInstalled(const QString& desktopID);
 
 // The first installed desktop ID that a file, in lookup order, lists as the default for any of the keys
-// (a type and its aliases). Files that cannot be read or parsed are passed over.
+// (a type and its aliases), as GIO reads them: within a file, the keys' lines in the order they stand.
+// Files that cannot be read or parsed are passed over.
 std::optional<QString> explicitDefault(const QStringList& keys);
 
 // What the desktop opens one of the keys with: the explicit default, else the most preferred program

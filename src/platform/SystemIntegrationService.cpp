@@ -23,13 +23,12 @@ QMutex gMimeAppsMutex;
 
 QString latin1(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
-// The MIME types of the kinds velmora is made the default of, from the table of kinds: each kind's own
-// type, which it takes over, then the aliases it also edits where a file already sets them, since such a
-// key would otherwise still answer for the kind.
-QStringList defaultHandlerKeys(const ArchiveKindTable::KindRow& row) {
+// Every MIME type of the kinds velmora is made the default of, each kind's own first: a desktop asks by
+// whichever name it reads a file as (GIO by shared-mime-info's, xdg-mime by what `file` says).
+QStringList kindKeys(const ArchiveKindTable::KindRow& row) {
     QStringList keys;
     for (const ArchiveKindTable::MimeType& type : row.mimeTypes) {
-        if (keys.isEmpty() || type.defaultHandlerAlias) keys.append(latin1(type.name));
+        if (!type.name.empty()) keys.append(latin1(type.name));
     }
     return keys;
 }
@@ -37,21 +36,12 @@ QStringList defaultHandlerKeys(const ArchiveKindTable::KindRow& row) {
 QStringList takeOverKeys() {
     QStringList keys;
     for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
-        if (row.defaultHandler) keys.append(defaultHandlerKeys(row).first());
-    }
-    return keys;
-}
-
-QStringList aliasKeys() {
-    QStringList keys;
-    for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
-        if (row.defaultHandler) keys += defaultHandlerKeys(row).mid(1);
+        if (row.defaultHandler) keys += kindKeys(row);
     }
     return keys;
 }
 
 const QStringList kTakeOverKeys = takeOverKeys();
-const QStringList kAliasKeys = aliasKeys();
 
 constexpr QFileDevice::Permissions kUserFile =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -106,7 +96,7 @@ QList<EditedFile> readUserFiles() {
 bool editArchiveKeys(EditedFile& edited, const std::function<bool(const QString&)>& applies,
                      const std::function<void(MimeAppsList&, const QString&)>& edit) {
     const QByteArray before = edited.list.toBytes();
-    for (const QString& key : kTakeOverKeys + kAliasKeys) {
+    for (const QString& key : kTakeOverKeys) {
         if (applies(key)) edit(edited.list, key);
     }
     return edited.list.toBytes() != before;
@@ -151,7 +141,7 @@ const QString kLinkKey = QStringLiteral("x-scheme-handler/velmora");
 // group added, as it stands once velmora's keys are gone again, and whether the file was new.
 std::optional<QByteArray> addedGroupRecord(const EditedFile& edited, const QByteArray& before) {
     MimeAppsList bare = edited.list;
-    for (const QString& key : kTakeOverKeys + kAliasKeys) giveUp(bare, key);
+    for (const QString& key : kTakeOverKeys) giveUp(bare, key);
     const QByteArray after = bare.toBytes();
     if (!after.startsWith(before)) return std::nullopt;
     const QJsonObject record{{QStringLiteral("path"), edited.path},
@@ -167,7 +157,7 @@ const QList<SystemIntegrationService::ArchiveType>& SystemIntegrationService::ar
         QList<ArchiveType> list;
         for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
             if (!row.defaultHandler) continue;
-            const QStringList keys = defaultHandlerKeys(row);
+            const QStringList keys = kindKeys(row);
             for (const ArchiveKindTable::MimeType& type : row.mimeTypes) {
                 if (type.statusName.empty()) continue;
                 // The type's own name first, then the kind's other keys.
@@ -218,8 +208,7 @@ QList<DefaultArchiveToolResult> SystemIntegrationService::setAsDefaultArchiveToo
             // would otherwise shadow ours.
             const bool isUserFile = i == 0;
             const auto applies = [&](const QString& key) {
-                const bool present = edited.list.contains(MimeAppsList::kDefaultApplications, key);
-                return present || (isUserFile && kTakeOverKeys.contains(key));
+                return isUserFile || edited.list.contains(MimeAppsList::kDefaultApplications, key);
             };
             const bool addsGroup =
                 isUserFile && !edited.list.containsGroup(MimeAppsList::kDefaultApplications);
@@ -273,10 +262,24 @@ QList<DefaultArchiveToolResult> SystemIntegrationService::currentDefaultArchiveT
     return results();
 }
 
+// What opens the type: GIO reads its names as one type; xdg-mime asks by one name exactly, the one `file`
+// gives (application/x-rar for a RAR) or GIO's. The type is velmora's only when every answer is; else
+// the first other program answering is the type's.
+std::optional<QString> SystemIntegrationService::handlerOf(const ArchiveType& type) {
+    const std::optional<QString> merged = MimeAppsLookup::defaultHandler(type.keys);
+    QList<std::optional<QString>> answers{merged};
+    for (const QString& key : type.keys) {
+        if (std::optional<QString> exact = MimeAppsLookup::defaultHandler({key})) answers.append(exact);
+    }
+    const auto other = std::find_if(answers.begin(), answers.end(),
+                                    [](const std::optional<QString>& answer) { return answer != kDesktopID; });
+    return other == answers.end() ? merged : *other;
+}
+
 QList<DefaultArchiveToolResult> SystemIntegrationService::results() const {
     QList<DefaultArchiveToolResult> rows;
     for (const ArchiveType& type : archiveTypes()) {
-        const std::optional<QString> handler = MimeAppsLookup::defaultHandler(type.keys);
+        const std::optional<QString> handler = handlerOf(type);
         for (const Role& role : roles()) {
             rows.append({type.displayName, type.identifier, role.name, role.mask == 2, handler == kDesktopID,
                          handler});

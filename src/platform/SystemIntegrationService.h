@@ -73,6 +73,7 @@ public:
     QString helperPath() const;
 
 private:
+    static std::optional<QString> handlerOf(const ArchiveType& type);
     void requireDesktopEntry() const;
     QList<DefaultArchiveToolResult> results() const;
     void storePreviousDefaultHandlersIfNeeded();

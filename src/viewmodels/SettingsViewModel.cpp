@@ -191,7 +191,9 @@ void SettingsViewModel::refreshSystemIntegrationStatus() {
     try {
         rows = m_environment.systemIntegrationService->currentDefaultArchiveToolResults();
     } catch (const std::exception& error) {
+        // Without its installed entry velmora opens no type by default, whatever the switch said.
         m_systemIntegrationMessage = VelmoraError::messageOf(error);
+        updateSettings([](AppSettings& settings) { settings.setAsDefaultExtractor = false; });
         Q_EMIT changed();
         return;
     }

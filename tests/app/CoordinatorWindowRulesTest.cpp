@@ -96,13 +96,16 @@ TEST_F(CoordinatorWindowRulesTest, BackgroundLoginHidesTheWindowUntilSettingsAre
     EXPECT_TRUE(coordinator->hasPresentedMainWorkbenchWindow());
 }
 
+// The refresh applies the switches as stored when it runs: one switched off since the launch (on the
+// page, or by an uninstall) is not applied again.
 TEST_F(CoordinatorWindowRulesTest, LaunchRunsDeferredHooksOnSchedule) {
     struct Case {
         bool defaultHandler;
         bool contextMenu;
         bool refreshExpected;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true},
+                         Case{false, true, true}}) {
         makeCoordinator(false);
         changeSettings([&](AppSettings& s) {
             s.setAsDefaultExtractor = c.defaultHandler;
@@ -115,7 +118,6 @@ TEST_F(CoordinatorWindowRulesTest, LaunchRunsDeferredHooksOnSchedule) {
              .refreshSystemIntegration = [&](const AppSettings& s) { refreshedWith = s; }});
         coordinator->start(LaunchRequest::fromCommandLine({}, files.root()));
         EXPECT_TRUE(coordinator->mainWorkbenchWindow()->isVisible());
-        // Settings changed after launch are not what the refresh gets.
         changeSettings([](AppSettings& s) { s.setAsDefaultExtractor = !s.setAsDefaultExtractor; });
 
         scheduler.advance(999);
@@ -127,7 +129,7 @@ TEST_F(CoordinatorWindowRulesTest, LaunchRunsDeferredHooksOnSchedule) {
         scheduler.advance(1);
         EXPECT_EQ(refreshedWith.has_value(), c.refreshExpected);
         if (refreshedWith) {
-            EXPECT_EQ(refreshedWith->setAsDefaultExtractor, c.defaultHandler);
+            EXPECT_EQ(refreshedWith->setAsDefaultExtractor, !c.defaultHandler);
         }
         scheduler.pending.clear();
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -99,10 +100,21 @@ TEST(DesktopEntryTest, InstalledEntriesStartTheInstalledProgram) {
 // extractor, programs and editing say what the table of kinds says, and no more.
 TEST(DesktopEntryTest, EntryAndEveryListAgreeWithTheKindTable) {
     QStringList mimeTypes, extractTypes, extractSuffixes, statusTypes;
+    const QMimeDatabase database;
     for (const ArchiveKindTable::KindRow& row : ArchiveKindTable::kKinds) {
+        QStringList rowTypes;
         for (const ArchiveKindTable::MimeType& type : row.mimeTypes) {
-            if (!type.name.empty()) mimeTypes.append(text(type.name));
+            if (!type.name.empty()) rowTypes.append(text(type.name));
             if (!type.statusName.empty()) statusTypes.append(text(type.name));
+        }
+        mimeTypes += rowTypes;
+        // Every name shared-mime-info gives the kind's types, since desktops ask by any of them.
+        for (const QString& name : rowTypes) {
+            const QMimeType known = database.mimeTypeForName(name);
+            ASSERT_TRUE(known.isValid()) << name.toStdString();
+            const QStringList names = known.aliases() + QStringList{known.name()};
+            for (const QString& alias : names)
+                EXPECT_TRUE(rowTypes.contains(alias)) << alias.toStdString() << " for " << name.toStdString();
         }
         if (row.fileManagerExtract) extractTypes.append(text(row.mimeTypes[0].name));
         for (const std::string_view suffix : row.suffixes) {

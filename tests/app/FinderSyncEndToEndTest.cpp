@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -112,6 +114,54 @@ TEST_F(FinderSyncEndToEndTest, ANameThatIsNotUtf8KeepsItsBytes) {
                               m_files.root()});
     ASSERT_TRUE(listing.waitForFinished(kSafetyNetMs));
     EXPECT_EQ(listing.readAllStandardOutput(), QByteArray("\xD6\xD0\xCE\xC4\n"));
+}
+
+// A selection of thousands (select all in a big folder) makes a URL longer than one argument may be:
+// it reaches the running velmora whole, a name that is not UTF-8 with its bytes, and each item becomes
+// its archive, as from a short selection.
+TEST_F(FinderSyncEndToEndTest, ThousandsOfFilesReachTheRunningVelmoraWhole) {
+    startPrimary();
+    constexpr int kFiles = 2100;
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths << m_files.writeFile(QStringLiteral(u"many/季度报告附件-%1.txt").arg(i, 5, 10, QLatin1Char('0')), "x");
+    const QByteArray gbk = QFile::encodeName(m_files.path("many")) + "/\xD6\xD0\xCE\xC4";
+    ASSERT_EQ(::rename(QFile::encodeName(m_files.writeFile("plain", "numbers")).constData(), gbk.constData()), 0);
+    ASSERT_GT(QUrl::toPercentEncoding(paths.join('&')).size(), 128 * 1024);
+    // Through a shell, which adds the name's bytes: QProcess would pass it as UTF-8.
+    ASSERT_EQ(runHelper("/bin/sh", QStringList{"-c",
+                                               "f=$1; shift; exec \"$0\" compress \"$@\" "
+                                               "\"$(printf '%s/\\326\\320\\316\\304' \"$f\")\"",
+                                               VELMORA_FINDER_SYNC_PATH, m_files.path("many")} +
+                                       paths),
+              0);
+    // Thousands of tool runs on a busy machine: the safety net is wider than usual.
+    const QString folder = m_files.path("many");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(folder).entryList({QStringLiteral(u"季度报告附件-*.zip")}, QDir::Files).size() == kFiles &&
+                   ::access((gbk + ".zip").constData(), F_OK) == 0;
+        },
+        4 * kSafetyNetMs));
+    EXPECT_TRUE(m_xdgOpen.recordedRuns().isEmpty());
+}
+
+// Names the file manager passes relative to a deep folder, beyond what the system takes as one command
+// line once made absolute: the helper says so instead of failing without a word.
+TEST_F(FinderSyncEndToEndTest, ASelectionBeyondACommandLineIsNamed) {
+    const QString deep =
+        m_files.makeFolder(QString(250, 'a') + "/" + QString(250, 'b') + "/" + QString(250, 'c'));
+    const int count = int(::sysconf(_SC_ARG_MAX) / deep.size()) + 100;
+    QStringList names;
+    for (int i = 0; i < count; ++i) names << QString::number(i);
+    QProcess helper;
+    helper.setProcessEnvironment(environment());
+    helper.setWorkingDirectory(deep);
+    helper.start(VELMORA_FINDER_SYNC_PATH, QStringList{"compress"} + names);
+    ASSERT_TRUE(helper.waitForFinished(kSafetyNetMs));
+    EXPECT_EQ(helper.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(helper.readAllStandardError()).trimmed(),
+              QStringLiteral(u"选中的 %1 个项目太多，系统无法一次交给 velmora，请分几次选择。").arg(count));
 }
 
 }  // namespace

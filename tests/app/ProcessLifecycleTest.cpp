@@ -1,7 +1,9 @@
 // How a real velmora process starts and ends: the command line's answers, who may own its socket,
 // and what a terminated or killed run leaves behind.
 
+#include "app/SingleInstance.h"
 #include "app/TwoProcessFixture.h"
+#include "core/state/SettingsStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -108,6 +110,54 @@ TEST_F(ProcessLifecycleTest, CommandLineProblemsExitOneAndStartNothing) {
     EXPECT_EQ(primaries.back()->state(), QProcess::Running);
 }
 
+// Installed, made the default and given its file-manager entries by the settings page's switches, then
+// uninstalled while killed: the desktop answers what it answered before, and the switches in the real
+// settings file are off, so that no later start, of this install or of a new one, puts anything back.
+TEST_F(ProcessLifecycleTest, UninstallingTakesVelmoraOutForGood) {
+    QProcessEnvironment env = environment();
+    env.insert("XDG_DATA_HOME", home.path("data"));
+    env.insert("XDG_DATA_DIRS", home.path("system"));
+    env.remove("XDG_CURRENT_DESKTOP");
+    home.writeFile("system/applications/engrampa.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Engrampa\nExec=true %U\n"
+                   "MimeType=application/zip;application/vnd.rar;\n");
+    home.writeFile("system/applications/mimeinfo.cache",
+                   "[MIME Cache]\napplication/vnd.rar=engrampa.desktop;\napplication/zip=engrampa.desktop;\n");
+    home.writeFile("data/applications/com.velmora.pro.desktop",
+                   "[Desktop Entry]\nType=Application\nName=velmora\nExec=" VELMORA_EXECUTABLE " %U\n"
+                   "MimeType=application/zip;application/vnd.rar;\n");
+    SettingsStore settings(DefaultsStore(home.path("config/velmora/defaults")), {});
+    ASSERT_FALSE(settings.update([](AppSettings& changed) {
+        changed.setAsDefaultExtractor = true;
+        changed.contextMenuEnabled = true;
+    }));
+    const QString userList = home.path("config/mimeapps.list");
+    const QString nemoAction = home.path("data/nemo/actions/com.velmora.pro.compress.nemo_action");
+    const auto xdgMime = [&](const QString& type) {
+        QProcess query;
+        query.setProcessEnvironment(env);
+        query.start("xdg-mime", {"query", "default", type});
+        EXPECT_TRUE(query.waitForFinished(kSafetyNetMs));
+        return QString::fromUtf8(query.readAllStandardOutput().trimmed());
+    };
+
+    QProcess& primary = startPrimary({}, env);
+    // The start applies the switches.
+    ASSERT_TRUE(waitFor([&] { return xdgMime("application/x-rar") == "com.velmora.pro.desktop"; }, kSafetyNetMs));
+    ASSERT_TRUE(waitForFile(nemoAction));
+    primary.kill();
+    primary.waitForFinished();
+
+    const Result uninstalled = launch({"--uninstall-desktop"}, env);
+    EXPECT_EQ(uninstalled.exitCode, 0) << uninstalled.standardError.toStdString();
+    EXPECT_FALSE(settings.load().setAsDefaultExtractor);
+    EXPECT_FALSE(settings.load().contextMenuEnabled);
+    EXPECT_FALSE(QFileInfo::exists(userList));
+    EXPECT_EQ(entriesBelow(home.path("data")), QStringList({"applications", "applications/com.velmora.pro.desktop"}));
+    for (const QString type : {"application/zip", "application/vnd.rar", "application/x-rar"})
+        EXPECT_EQ(xdgMime(type), type == "application/x-rar" ? "" : "engrampa.desktop") << type.toStdString();
+}
+
 // Another local user could prepare the shared temporary folder and receive every launch's request.
 TEST_F(ProcessLifecycleTest, SocketLivesOnlyInAFolderNobodyElseMayEnter) {
     const QString elsewhere = home.makeFolder("elsewhere");
@@ -142,7 +192,8 @@ TEST_F(ProcessLifecycleTest, AnOversizedRequestDropsItsConnection) {
     socket.connectToServer(socketPath());
     ASSERT_TRUE(socket.waitForConnected(kSafetyNetMs));
     const QByteArray chunk(64 * 1024, 'a');
-    for (int i = 0; i < 32 && socket.state() == QLocalSocket::ConnectedState; ++i) {
+    for (qint64 sent = 0; sent <= SingleInstance::kMaxRequestBytes && socket.state() == QLocalSocket::ConnectedState;
+         sent += chunk.size()) {
         socket.write(chunk);
         socket.waitForBytesWritten(1000);
     }

@@ -63,9 +63,10 @@ protected:
     }
 
     // Starts a primary and waits until it holds the lock; later launches wait for its socket.
-    QProcess& startPrimary(const QStringList& arguments = {}) {
+    QProcess& startPrimary(const QStringList& arguments = {}) { return startPrimary(arguments, environment()); }
+    QProcess& startPrimary(const QStringList& arguments, const QProcessEnvironment& env) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        process->setProcessEnvironment(env);
         process->start(VELMORA_EXECUTABLE, arguments);
         EXPECT_TRUE(process->waitForStarted());
         const QDeadlineTimer deadline(kSafetyNetMs);

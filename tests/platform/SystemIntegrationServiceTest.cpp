@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -89,19 +91,27 @@ TEST_F(SystemIntegrationServiceTest, TakingOverTwiceKeepsTheFirstPreviousHandler
     const QList<DefaultArchiveToolResult> rows = service.setAsDefaultArchiveTool();
     const QList<PreviousDefaultHandler> expected{
         {"application/zip", 0xFFFFFFFF, "ark.desktop"},
+        {"application/x-zip-compressed", 0xFFFFFFFF, std::nullopt},
+        {"application/x-zip", 0xFFFFFFFF, std::nullopt},
         {"application/vnd.rar", 0xFFFFFFFF, std::nullopt},
+        {"application/x-rar", 0xFFFFFFFF, std::nullopt},
+        {"application/x-rar-compressed", 0xFFFFFFFF, std::nullopt},
         {"application/x-7z-compressed", 0xFFFFFFFF, "file-roller.desktop"},
     };
     EXPECT_EQ(savedHandlers(), expected);
-    EXPECT_EQ(defaults.data(SystemIntegrationService::previousDefaultHandlersKey),
-              "[{\"handler\":\"ark.desktop\",\"identifier\":\"application/zip\",\"roleRawValue\":4294967295},"
-              "{\"identifier\":\"application/vnd.rar\",\"roleRawValue\":4294967295},"
-              "{\"handler\":\"file-roller.desktop\",\"identifier\":\"application/x-7z-compressed\","
-              "\"roleRawValue\":4294967295}]");
+    EXPECT_TRUE(defaults.data(SystemIntegrationService::previousDefaultHandlersKey)
+                    ->startsWith("[{\"handler\":\"ark.desktop\",\"identifier\":\"application/zip\","
+                                 "\"roleRawValue\":4294967295},"
+                                 "{\"identifier\":\"application/x-zip-compressed\",\"roleRawValue\":4294967295},"));
     EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.isVelmora; }));
+    // Every name a desktop may ask by.
     EXPECT_EQ(readUserFile(),
               "[Default Applications]\napplication/zip=com.velmora.pro.desktop;ark.desktop;\n"
+              "application/x-zip-compressed=com.velmora.pro.desktop;\n"
+              "application/x-zip=com.velmora.pro.desktop;\n"
               "application/vnd.rar=com.velmora.pro.desktop;\n"
+              "application/x-rar=com.velmora.pro.desktop;\n"
+              "application/x-rar-compressed=com.velmora.pro.desktop;\n"
               "application/x-7z-compressed=com.velmora.pro.desktop;\n");
 
     const QByteArray afterFirst = readUserFile();
@@ -138,7 +148,10 @@ TEST_F(SystemIntegrationServiceTest, OtherLinesGroupsAndCommentsSurviveTakeOverA
               "text/plain=org.kde.kate.desktop\n"
               "application/zip=com.velmora.pro.desktop;ark.desktop;\n"
               "application/x-rar=com.velmora.pro.desktop;ark.desktop;\n"
+              "application/x-zip-compressed=com.velmora.pro.desktop;\n"
+              "application/x-zip=com.velmora.pro.desktop;\n"
               "application/vnd.rar=com.velmora.pro.desktop;\n"
+              "application/x-rar-compressed=com.velmora.pro.desktop;\n"
               "application/x-7z-compressed=com.velmora.pro.desktop;\n"
               "# keep me\n"
               "\n"
@@ -245,6 +258,71 @@ TEST_F(SystemIntegrationServiceTest, LookupAnswersWhatTheDesktopOpens) {
         for (auto it = c.files.begin(); it != c.files.end(); ++it) xdg.tree().writeFile(it.key(), it.value());
         EXPECT_EQ(MimeAppsLookup::defaultHandler({zip}), c.handler) << c.name;
         for (auto it = c.files.begin(); it != c.files.end(); ++it) QFile::remove(xdg.tree().path(it.key()));
+    }
+}
+
+// What the page shows is what the desktop's own tools answer: GIO (Caja, Nemo, Nautilus, Thunar), which
+// reads a type's names as one, and xdg-mime without a desktop name, which asks by the one name `file`
+// gives (application/x-rar for a RAR). A type is velmora's only when both are.
+TEST_F(SystemIntegrationServiceTest, StatusIsWhatGioAndXdgMimeAnswer) {
+    xdg.installApplication(QStringLiteral("engrampa.desktop"));
+    xdg.tree().writeFile(QStringLiteral("usr-share/applications/mimeinfo.cache"),
+                         "[MIME Cache]\napplication/vnd.rar=engrampa.desktop;\napplication/x-7z-compressed="
+                         "engrampa.desktop;\napplication/x-rar=engrampa.desktop;\napplication/zip=engrampa.desktop;\n");
+    // GIO knows the names of a type from shared-mime-info.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/mime"), xdg.systemData() + QStringLiteral("/mime")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"})
+        environment.remove(QString::fromLatin1(name));
+    const auto answer = [&](const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        EXPECT_TRUE(tool.waitForFinished(60000)) << program.toStdString();
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    };
+    const auto gio = [&](const QString& type) {
+        const QString first = answer(QStringLiteral("gio"), {QStringLiteral("mime"), type}).section('\n', 0, 0);
+        return first.startsWith(QStringLiteral("Default")) ? first.section(QStringLiteral(": "), 1) : QString();
+    };
+    const auto xdgMime = [&](const QString& type) {
+        return answer(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type})
+            .trimmed();
+    };
+    const auto checkRows = [&](const char* state) {
+        for (const DefaultArchiveToolResult& row : service.currentDefaultArchiveToolResults()) {
+            if (!row.isDefaultOpenRole) continue;
+            const SystemIntegrationService::ArchiveType& type = *std::find_if(
+                SystemIntegrationService::archiveTypes().begin(), SystemIntegrationService::archiveTypes().end(),
+                [&](const auto& candidate) { return candidate.identifier == row.identifier; });
+            QStringList answers{gio(row.identifier)};
+            for (const QString& key : type.keys) {
+                if (const QString exact = xdgMime(key); !exact.isEmpty()) answers.append(exact);
+            }
+            const bool velmora = std::all_of(answers.begin(), answers.end(),
+                                             [](const QString& answer) { return answer == kVelmora; });
+            EXPECT_EQ(row.isVelmora, velmora) << state << " " << row.displayName.toStdString() << ": "
+                                              << answers.join(' ').toStdString();
+            EXPECT_TRUE(answers.contains(row.currentHandler.value_or(QString())))
+                << state << " " << row.displayName.toStdString();
+        }
+    };
+
+    checkRows("before");
+    service.setAsDefaultArchiveTool();
+    checkRows("taken over");
+    EXPECT_EQ(xdgMime(QStringLiteral("application/x-rar")), kVelmora);
+    service.restoreSystemDefaultArchiveTool();
+    checkRows("restored");
+    EXPECT_EQ(xdgMime(QStringLiteral("application/x-rar")), QStringLiteral("engrampa.desktop"));
+    // What an earlier velmora wrote (the own type alone), and a file whose alias line comes first.
+    for (const QByteArray& bytes :
+         {QByteArray("[Default Applications]\napplication/vnd.rar=com.velmora.pro.desktop;\n"),
+          QByteArray("[Default Applications]\napplication/x-rar=com.velmora.pro.desktop;\n"
+                     "application/vnd.rar=engrampa.desktop;\n")}) {
+        writeUserFile(bytes);
+        checkRows(bytes.constData());
     }
 }
 

@@ -36,7 +36,7 @@ XdgEnvironment::~XdgEnvironment() {
 
 void XdgEnvironment::installApplication(const QString& desktopID) {
     m_tree.writeFile(QStringLiteral("usr-share/applications/") + desktopID,
-                     QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=app\nExec=app %F\n"));
+                     QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=app\nExec=true %F\n"));
 }
 
 QStringList XdgEnvironment::trashedPaths() const {

@@ -25,7 +25,8 @@ public:
     QString systemConfig() const { return m_tree.path(QStringLiteral("etc-xdg")); }
     QString systemData() const { return m_tree.path(QStringLiteral("usr-share")); }
 
-    // A minimal desktop entry under the system data folder's applications.
+    // A minimal desktop entry under the system data folder's applications, whose program is there, so
+    // that GIO and xdg-mime count it.
     void installApplication(const QString& desktopID);
 
     // The home trash, where items of this tree's file system go.

@@ -2,6 +2,7 @@
 
 #include "platform/LoginItemService.h"
 #include "platform/LoginItemServiceError.h"
+#include "platform/SystemIntegrationError.h"
 #include "platform/SystemIntegrationService.h"
 
 #include <functional>
@@ -29,10 +30,15 @@ public:
     std::function<QList<DefaultArchiveToolResult>(bool enabled)> answer = [](bool) { return kAllVelmora; };
     std::function<void(bool)> menuAnswer = [](bool) {};
     QList<DefaultArchiveToolResult> status = kAllVelmora;
+    // Without its desktop entry the status cannot be read.
+    bool installed = true;
 
     QList<DefaultArchiveToolResult> setAsDefaultArchiveTool() override { return answer(true); }
     QList<DefaultArchiveToolResult> restoreSystemDefaultArchiveTool() override { return answer(false); }
-    QList<DefaultArchiveToolResult> currentDefaultArchiveToolResults() override { return status; }
+    QList<DefaultArchiveToolResult> currentDefaultArchiveToolResults() override {
+        if (!installed) throw SystemIntegrationError(SystemIntegrationError::Kind::bundleIdentifierUnavailable);
+        return status;
+    }
     void setFileManagerEntriesEnabled(bool enabled) override { menuAnswer(enabled); }
 };
 

@@ -238,6 +238,12 @@ TEST_F(SettingsViewModelTest, RefreshReadsStartAtLoginThePasswordBookAndTheDefau
     model().refresh();
     EXPECT_TRUE(stored().setAsDefaultExtractor);
     EXPECT_EQ(model().systemIntegrationMessage(), QStringLiteral(u"当前默认打开方式已指向 velmora。"));
+    // Uninstalled (a run from the build folder after make uninstall): velmora is nobody's default.
+    integration.installed = false;
+    model().refresh();
+    EXPECT_FALSE(stored().setAsDefaultExtractor);
+    EXPECT_EQ(model().systemIntegrationMessage(),
+              SystemIntegrationError(SystemIntegrationError::Kind::bundleIdentifierUnavailable).message());
 
     model().removePasswordBookEntry(model().passwordBookEntries().first());
     EXPECT_EQ(model().passwordBookEntries().size(), 1);

@@ -28,7 +28,13 @@ void ArchivePreviewWindowController::show(bool activatesApp, const ArchivePrevie
     if (const QScreen* screen = last ? last->screen() : m_window->screen()) {
         const std::optional<QPoint> previous =
             last ? std::optional<QPoint>(last->frameGeometry().topLeft()) : std::nullopt;
-        m_window->move(BrowserWindowPlacement::place(frameSize(last), previous, screen->availableGeometry()));
+        const QSize frame = frameSize(last);
+        const QSize decoration = frame - m_window->size();
+        const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize()) + decoration;
+        const QRect placed =
+            BrowserWindowPlacement::place(frame, minimum, previous, screen->availableGeometry());
+        m_window->resize(placed.size() - decoration);
+        m_window->move(placed.topLeft());
     }
     m_window->setAttribute(Qt::WA_ShowWithoutActivating, !activatesApp);
     m_window->show();

@@ -4,23 +4,29 @@
 
 namespace BrowserWindowPlacement {
 
-QPoint cascaded(QPoint previous, QSize size, const QRect& available) {
-    const QPoint next = previous + QPoint(kStep, kStep);
-    // The farthest a corner may go with the whole window on the screen; a window larger than the
-    // screen gets one step of room, so two in a row still differ.
-    const int right = available.left() + std::max(available.width() - size.width(), kStep);
-    const int bottom = available.top() + std::max(available.height() - size.height(), kStep);
-    if (next.x() <= right && next.y() <= bottom && next.x() >= available.left() &&
-        next.y() >= available.top())
-        return next;
-    return available.topLeft();
+namespace {
+
+// The frame at corner, cut to the part of the free area right of and below it.
+QRect within(QPoint corner, QSize size, const QRect& available) {
+    return {corner, size.boundedTo(QSize(available.right() + 1 - corner.x(), available.bottom() + 1 - corner.y()))};
 }
 
-QPoint place(QSize size, const std::optional<QPoint>& previous, const QRect& available) {
-    if (previous) return cascaded(*previous, size, available);
+}  // namespace
+
+QRect cascaded(QPoint previous, QSize size, QSize minimum, const QRect& available) {
+    const QRect next = within(previous + QPoint(kStep, kStep), size, available);
+    if (available.contains(next.topLeft()) && next.width() >= minimum.width() &&
+        next.height() >= minimum.height())
+        return next;
+    return within(available.topLeft(), size, available);
+}
+
+QRect place(QSize size, QSize minimum, const std::optional<QPoint>& previous, const QRect& available) {
+    if (previous) return cascaded(*previous, size, minimum, available);
     QRect frame(QPoint(), size);
     frame.moveCenter(available.center());
-    return {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())};
+    return within({std::max(frame.left(), available.left()), std::max(frame.top(), available.top())}, size,
+                  available);
 }
 
 QSize frameSize(QSize size, QSize shownFrame, QSize shownSize) {

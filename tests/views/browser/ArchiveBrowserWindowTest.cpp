@@ -264,49 +264,57 @@ TEST_F(BrowserWindowTest, ToolbarButtonsRunTheirCommands) {
     EXPECT_EQ(services.call(0).operation, QStringLiteral("extract"));
 }
 
-// Each browser steps below and right of the last one, back to the top left before it would leave the screen.
+// Each browser steps below and right of the last one, back to the top left before it would leave the
+// screen; a window that does not fit a step lower is made smaller, down to its smallest size.
 TEST(BrowserWindowPlacement, EachWindowStepsAwayFromTheLastAndStaysOnScreen) {
     const QRect screen(0, 0, 1920, 1080);
     const QSize size(1240, 720);
-    const std::tuple<QPoint, QRect, QPoint> cases[] = {
-        {{340, 180}, screen, {372, 212}},
-        {{660, 340}, screen, {0, 0}},               // the next step would reach below the screen
-        {{100, 2000}, screen, {0, 0}},              // the last window was moved off the screen
-        {{0, 0}, QRect(0, 0, 800, 600), {32, 32}},  // a window larger than the screen
-        {{32, 32}, QRect(0, 0, 800, 600), {0, 0}},
-        {{1000, 40}, QRect(1920, 24, 1920, 1056), {1920, 24}},
+    const QSize minimum(1200, 620);
+    const std::tuple<QPoint, QRect, QRect> cases[] = {
+        {{340, 180}, screen, {{372, 212}, size}},
+        {{660, 340}, screen, {{692, 372}, QSize(1228, 708)}},      // made smaller to stay on the screen
+        {{700, 480}, screen, {{0, 0}, size}},                      // too small a step lower
+        {{100, 2000}, screen, {{0, 0}, size}},                     // the last window was moved off the screen
+        {{0, 0}, QRect(0, 0, 800, 600), {{0, 0}, QSize(800, 600)}},  // larger than the screen
+        {{1000, 40}, QRect(1920, 24, 1920, 1056), {{1920, 24}, size}},
     };
     for (const auto& [previous, available, expected] : cases)
-        EXPECT_EQ(BrowserWindowPlacement::cascaded(previous, size, available), expected) << previous.x();
+        EXPECT_EQ(BrowserWindowPlacement::cascaded(previous, size, minimum, available), expected) << previous.x();
 
     QPoint corner(340, 180);
     for (int launch = 1; launch < 20; ++launch) {
-        const QPoint next = BrowserWindowPlacement::cascaded(corner, size, screen);
-        EXPECT_NE(next, corner) << launch;
-        EXPECT_TRUE(screen.contains(QRect(next, size))) << launch;
-        corner = next;
+        const QRect next = BrowserWindowPlacement::cascaded(corner, size, minimum, screen);
+        EXPECT_NE(next.topLeft(), corner) << launch;
+        EXPECT_TRUE(screen.contains(next)) << launch;
+        corner = next.topLeft();
     }
 }
 
-// Six browsers opened one after another on a 1920 x 1080 screen, framed with a title bar: each lies
-// wholly on the screen, the first in its middle, each after it away from the last.
-TEST(BrowserWindowPlacement, SixBrowsersInARowStayWhollyOnTheScreen) {
-    const QRect screen(0, 0, 1920, 1080);
+// Browsers opened one after another, framed with a title bar, on a 1920 x 1080 screen and on a 1366 x 768
+// laptop with a bottom panel (where the window is fitted to the free height): each lies wholly within the
+// free area, the first in its middle, each after it away from the last.
+TEST(BrowserWindowPlacement, BrowsersInARowStayWhollyOnTheScreen) {
     const QSize frame = BrowserWindowPlacement::frameSize(QSize(1240, 720), QSize(1242, 757), QSize(1240, 720));
     EXPECT_EQ(frame, QSize(1242, 757));
     EXPECT_EQ(BrowserWindowPlacement::frameSize(QSize(1240, 720), QSize(800, 600), QSize(800, 600)),
               QSize(1240, 720));
-    std::optional<QPoint> previous;
-    for (int browser = 0; browser < 6; ++browser) {
-        const QPoint corner = BrowserWindowPlacement::place(frame, previous, screen);
-        EXPECT_TRUE(screen.contains(QRect(corner, frame))) << browser << ": " << corner.y() + frame.height();
-        if (previous) {
-            EXPECT_NE(corner, *previous);
+    const struct {
+        QRect screen;
+        QSize frame;
+    } screens[] = {{QRect(0, 0, 1920, 1080), frame}, {QRect(0, 0, 1366, 728), QSize(1242, 743)}};
+    for (const auto& [screen, size] : screens) {
+        std::optional<QPoint> previous;
+        for (int browser = 0; browser < 6; ++browser) {
+            const QRect placed = BrowserWindowPlacement::place(size, QSize(1202, 657), previous, screen);
+            EXPECT_TRUE(screen.contains(placed)) << browser << ": " << placed.bottom();
+            if (previous) {
+                EXPECT_NE(placed.topLeft(), *previous);
+            }
+            previous = placed.topLeft();
         }
-        previous = corner;
     }
-    EXPECT_EQ(BrowserWindowPlacement::place(QSize(1400, 900), std::nullopt, QRect(0, 30, 1366, 738)),
-              QPoint(0, 30));
+    EXPECT_EQ(BrowserWindowPlacement::place(QSize(1400, 900), QSize(1200, 620), std::nullopt, QRect(0, 30, 1366, 738)),
+              QRect(0, 30, 1366, 738));
 }
 
 TEST_F(BrowserWindowTest, ASecondWindowOpensBesideTheFirst) {
@@ -317,7 +325,9 @@ TEST_F(BrowserWindowTest, ASecondWindowOpensBesideTheFirst) {
     second.show(false, &first);
     EXPECT_EQ(second.window()->pos(),
               BrowserWindowPlacement::cascaded(first.window()->pos(), second.window()->frameGeometry().size(),
-                                               first.window()->screen()->availableGeometry()));
+                                               second.window()->minimumSizeHint(),
+                                               first.window()->screen()->availableGeometry())
+                  .topLeft());
 }
 
 TEST_F(BrowserWindowTest, NothingReachesAClosedWindow) {
