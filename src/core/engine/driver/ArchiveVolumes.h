@@ -26,4 +26,9 @@ QString openingVolume(const QString& filePath);
 // other file.
 std::optional<ArchiveError> endedEarly(const QString& filePath);
 
+// A volume of a set before its last that is shorter than the longest of those was cut short: damage
+// naming it ("压缩包已损坏：分卷“a.part06.rar”不完整。"), since the tools write every volume but the last
+// at one size. Nothing for the last volume, a whole one, or a file of no set.
+std::optional<ArchiveError> cutShort(const QString& volumePath);
+
 }  // namespace ArchiveVolumes
