@@ -116,4 +116,12 @@ std::optional<ArchiveError> cutShort(const QString& volumePath) {
     return set ? cutShortIn(*set, volumePath) : std::nullopt;
 }
 
+std::optional<ArchiveError> stoppedBeforeLast(const QString& reachedVolume) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(reachedVolume);
+    if (!set) return std::nullopt;
+    const SplitArchivePart* part = partAt(*set, reachedVolume);
+    if (!part || part == &set->parts.last()) return std::nullopt;
+    return cutShortIn(*set, reachedVolume).value_or(ArchiveError::corruptedArchive());
+}
+
 }  // namespace ArchiveVolumes

@@ -31,4 +31,9 @@ std::optional<ArchiveError> endedEarly(const QString& filePath);
 // at one size. Nothing for the last volume, a whole one, or a file of no set.
 std::optional<ArchiveError> cutShort(const QString& volumePath);
 
+// For a run that read a set up to reachedVolume and stopped there without a word (a RAR volume cut
+// where its headers end says no more than a last one), nothing when that is the set's last volume or
+// no volume of a set; else damage, naming reachedVolume where it was cut short (cutShort).
+std::optional<ArchiveError> stoppedBeforeLast(const QString& reachedVolume);
+
 }  // namespace ArchiveVolumes

@@ -15,8 +15,8 @@ struct ToolRun {
     ToolProgram program = ToolProgram::zipReader;
     ToolOutcome outcome = ToolOutcome::failed;
     // Set by the driver where its program's words leave the reason open, or say nothing of a failure,
-    // and what the driver reads besides decides (UnrarTool: its listing, another entry's test): the
-    // run's failure.
+    // and what the driver reads besides decides (UnrarTool: its listing, another entry's test, the
+    // volumes the run reached): the run's failure.
     std::optional<ArchiveError> judgedFailure = std::nullopt;
     // unzip prints its words on standard error alone, and on standard output only what the archive
     // holds (its comment, entry names, listing rows), which the failure rules never read. zip, the same

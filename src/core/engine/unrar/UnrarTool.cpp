@@ -55,12 +55,31 @@ std::optional<QString> encryptedCheckFailedOn(const ProcessResult& result) {
     return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
+// The last volume the run opened, as unrar names it.
+std::optional<QString> reachedVolume(const ProcessResult& result) {
+    static const QRegularExpression line(UnrarWords::kVolumeLine, QRegularExpression::MultilineOption);
+    std::optional<QString> reached;
+    for (const QRegularExpressionMatch& match : line.globalMatch(result.output)) reached = match.captured(1);
+    return reached;
+}
+
 // Damage where unrar's encrypted check failed: a volume (printed as a path) named where it was cut
 // short, an entry by its name.
 ArchiveError damageAt(const QString& failedItem) {
     if (failedItem.startsWith(QLatin1Char('/')))
         return ArchiveVolumes::cutShort(failedItem).value_or(ArchiveError::corruptedArchive());
     return ToolFailureText::damagedEntry(failedItem);
+}
+
+// A run over a set that stopped before its last volume, either without a word or where its words say
+// only that the archive is damaged, failed on damage that the set's volumes name.
+void judgeReach(ToolRun& run, const QStringList& echoedNames) {
+    if (!run.succeeded()) {
+        const std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames);
+        if (!named || *named != ArchiveError::corruptedArchive()) return;
+    }
+    if (const std::optional<QString> reached = reachedVolume(run.result))
+        run.judgedFailure = ArchiveVolumes::stoppedBeforeLast(*reached);
 }
 
 // The smallest encrypted file of the listing other than the failed item, one listed before it first:
@@ -86,8 +105,8 @@ std::optional<QString> otherEncryptedEntry(const UnrarListing::Listing& listing,
 }  // namespace
 
 ToolOutcome UnrarTool::classify(const ToolRun& run, const QStringList&) const {
-    return run.result.status == 0 && !ToolFailure::missingVolume(run) ? ToolOutcome::success
-                                                                      : ToolOutcome::failed;
+    const bool failed = run.result.status != 0 || ToolFailure::missingVolume(run) || run.judgedFailure;
+    return failed ? ToolOutcome::failed : ToolOutcome::success;
 }
 
 ToolRun UnrarTool::run(const RarArchiveAlias& alias, const QStringList& arguments,
@@ -101,7 +120,9 @@ ToolRun UnrarTool::run(const RarArchiveAlias& alias, const QStringList& argument
                                               token);
     result.output = alias.restored(result.output);
     result.error = alias.restored(result.error);
-    return judgedRun(std::move(result), echoedNames);
+    ToolRun judged = judgedRun(std::move(result), echoedNames);
+    judgeReach(judged, echoedNames);
+    return withVerdict(std::move(judged), echoedNames);
 }
 
 ToolRun UnrarTool::list(const QString& archive, const std::optional<QString>& password,

@@ -16,8 +16,9 @@
 // alias's path is written back as the archive's in the output, so a failure names the user's file.
 // Its verdict follows unrar's exit status, but for links: unrar skips a link leading out of the
 // destination and still calls the run a success, so an extraction that held one fails naming it
-// (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, which unrar
-// calls a success; and for unrar's "Checksum error in the encrypted file", whose cause its listing tells.
+// (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, or a run that
+// stopped before a set's last, which unrar calls a success; and for unrar's "Checksum error in the
+// encrypted file", whose cause its listing tells.
 class UnrarTool : public ArchiveDriver {
 public:
     explicit UnrarTool(QString program) : m_program(std::move(program)) {}
@@ -58,6 +59,8 @@ public:
 
 private:
     // A run of unrar on the archive through its alias, judged with the names it echoes, the archive first.
+    // A run over a set that stopped before the set's last volume failed on damage (ToolRun::judgedFailure):
+    // unrar stops without a word where a volume was cut at the end of its headers.
     ToolRun run(const RarArchiveAlias& alias, const QStringList& arguments, const QStringList& echoedNames,
                 const std::optional<QString>& password, const CancellationToken& token,
                 const ProcessRunner::OutputHandler& handler = {}) const;

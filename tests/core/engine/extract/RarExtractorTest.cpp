@@ -156,8 +156,35 @@ TEST_F(RarExtractorTest, Rar4EncryptedCheckIsThePasswordOnlyWhereNothingDecrypte
     }
 }
 
+// A RAR 5 volume's first file block that goes on in the next volume: a volume cut there ends where its
+// headers end, and says no more than a last volume. Each block: CRC32, then its header's size, type and
+// flags (0x1 extra area, 0x2 data, 0x10 data going on in the next volume) as variable-length numbers.
+qsizetype splitBlockStart(const QByteArray& volume) {
+    const auto number = [&](qsizetype& at) {
+        quint64 value = 0;
+        for (int shift = 0; at < volume.size(); shift += 7) {
+            const auto byte = static_cast<quint8>(volume[at++]);
+            value |= quint64(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) break;
+        }
+        return value;
+    };
+    for (qsizetype block = 8; block < volume.size();) {
+        qsizetype at = block + 4;
+        const quint64 headerSize = number(at);
+        const qsizetype header = at;
+        const quint64 type = number(at);
+        const quint64 flags = number(at);
+        if (flags & 0x1) number(at);
+        const quint64 dataSize = (flags & 0x2) ? number(at) : 0;
+        if (type == 2 && (flags & 0x10)) return block;
+        block = header + qsizetype(headerSize + dataSize);
+    }
+    return -1;
+}
+
 // Sets cut short as a download leaves them: damage, named with the volume the tool stopped in, never a
-// wrong password where the password decrypted the volumes before it.
+// wrong password where the password decrypted the volumes before it, and never extracted in part.
 TEST_F(RarExtractorTest, ASetCutShortIsDamageNamingItsVolume) {
     for (int index = 0; index < 120; ++index)
         m_tree.writeFile(QStringLiteral("set/t%1.txt").arg(index),
@@ -182,10 +209,19 @@ TEST_F(RarExtractorTest, ASetCutShortIsDamageNamingItsVolume) {
     const QString locked = QStringLiteral("TestPass");
     set(QStringLiteral("h1/h.rar"), {QStringLiteral("-hp") + locked});
     set(QStringLiteral("h2/h.rar"), {QStringLiteral("-hp") + locked});
+    set(QStringLiteral("p/p.rar"), {});
+    ASSERT_TRUE(QFile::exists(m_tree.path(QStringLiteral("p/p.part06.rar"))));
     // Inside its first encrypted header ("Checksum error in the encrypted file …part03.rar"), inside an
     // entry.
     cut(m_tree.path(QStringLiteral("h1/h.part03.rar")), 80);
     cut(m_tree.path(QStringLiteral("h2/h.part03.rar")), 1000);
+    {
+        QFile first(m_tree.path(QStringLiteral("p/p.part01.rar")));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        const qsizetype split = splitBlockStart(first.readAll());
+        first.close();
+        cut(first.fileName(), split);
+    }
     const struct {
         const char* volume;  // the one handed over
         std::optional<QString> password;
@@ -193,7 +229,9 @@ TEST_F(RarExtractorTest, ASetCutShortIsDamageNamingItsVolume) {
     } cases[] = {
         {"h1/h.part01.rar", locked, incomplete("h.part03.rar")},
         {"h1/h.part01.rar", QStringLiteral("wrong"), ArchiveError::wrongPassword()},
-        {"h2/h.part02.rar", locked, ArchiveError::corruptedArchive()},
+        {"h2/h.part02.rar", locked, incomplete("h.part03.rar")},
+        // unrar reads the first volume to its cut and stops there with "All OK", status 0.
+        {"p/p.part03.rar", std::nullopt, incomplete("p.part01.rar")},
     };
     const std::unique_ptr<ArchiveDriver> unrar = ArchivePrograms::installed().driver(ToolProgram::unrar);
     for (const auto& c : cases) {
