@@ -107,6 +107,34 @@ TEST_F(RealArchiveTest, EncryptedHeadersPromptThenListWithTheRightPassword) {
     }
 }
 
+// Damage after the right password is no password problem: said once, and never asked again for one.
+// A lone entry that fails its check cannot tell which, and says both.
+TEST_F(RealArchiveTest, DamageAfterTheRightPasswordAsksForNoOther) {
+    for (int index = 0; index < 120; ++index)
+        files.writeFile(QStringLiteral("set/t%1.txt").arg(index),
+                        QByteArray::number(index).repeated(index + 1));
+    runTool(QStringLiteral("/usr/bin/rar"),
+            {"a", "-idq", "-m0", "-v2k", "-hpTestPass", files.path("h.rar"), "."},
+            files.path(QStringLiteral("set")));
+    // Inside its first encrypted header: unrar's "Checksum error in the encrypted file" names it.
+    QFile cut(files.path(QStringLiteral("h.part03.rar")));
+    ASSERT_TRUE(cut.resize(80));
+    ArchivePreviewWindowModel& browser =
+        openWithPassword(files.path(QStringLiteral("h.part01.rar")), "TestPass");
+    EXPECT_EQ(browser.statusMessage(),
+              QStringLiteral(u"无法读取压缩包：压缩包已损坏：分卷“h.part03.rar”不完整。"));
+    EXPECT_FALSE(browser.passwordPrompt());
+
+    ArchivePreviewWindowModel& lone = openReal(RecordedListings::fixturePath("rar4/file-encrypted.rar"));
+    ASSERT_TRUE(waitUntilListed(lone));
+    lone.setPassword(QStringLiteral("wrong"));
+    lone.setSelectedEntryID(QStringLiteral("secret.txt"));
+    lone.updatePreviewForSelection();
+    EXPECT_TRUE(
+        waitFor([&] { return lone.previewMessage() == QStringLiteral(u"密码错误或压缩包已损坏。"); }));
+    EXPECT_FALSE(lone.passwordPrompt());
+}
+
 // A ZIP's names are not encrypted: it lists with any password, so only a decrypted entry proves one.
 TEST_F(RealArchiveTest, AZipCryptoPasswordIsRememberedOnlyOnceItDecrypts) {
     const QString archive = files.path(QStringLiteral("crypt.zip"));

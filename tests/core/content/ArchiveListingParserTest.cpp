@@ -348,6 +348,7 @@ TEST(ArchiveListingParser, EntriesNamedLikeToolWordsListAsNames) {
     EXPECT_EQ(sorted(paths(UnrarListing::rows(unrarListing))), sorted(names));
     const UnrarListing::Listing listing = UnrarListing::read(unrarListing);
     EXPECT_TRUE(listing.showsEncryption);
+    EXPECT_TRUE(listing.checksPassword);  // RAR 5
     ASSERT_EQ(listing.entries.size(), names.size());
     for (const UnrarListing::Entry& entry : listing.entries)
         EXPECT_TRUE(UnrarListing::isEncrypted(entry)) << entry.name.toString().toStdString();

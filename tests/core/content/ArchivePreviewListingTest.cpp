@@ -249,13 +249,23 @@ TEST_F(ArchivePreviewListingTest, PasswordProblemsBecomeWrongPassword) {
     for (const std::optional<QString>& password : {std::optional<QString>(), std::optional<QString>("wrong")})
         EXPECT_EQ(failureKind(service, rar4, password), ArchiveError::Kind::wrongPassword);
     EXPECT_EQ(paths(list(service, rar4, "1234")), QStringList{"secret.txt"});
-    // Its encrypted entries under plain headers list without a password; their preview asks for one.
-    const QString rar4Entries = RecordedListings::fixturePath("rar4/file-encrypted.rar");
-    for (const QString& password : {QString(), QString("wrong")}) {
+    // Its encrypted entries under plain headers list without a password; their preview asks for one. A
+    // wrong one fails another entry alike; a lone entry cannot tell it from damage.
+    const QString lone = RecordedListings::fixturePath("rar4/file-encrypted.rar");
+    const QString two = RecordedListings::fixturePath("rar4/files-encrypted.rar");
+    const struct {
+        QString archive;
+        QString password;
+        ArchiveError::Kind kind;
+    } previews[] = {{lone, QString(), ArchiveError::Kind::wrongPassword},
+                    {lone, "wrong", ArchiveError::Kind::wrongPasswordOrDamage},
+                    {two, "wrong", ArchiveError::Kind::wrongPassword}};
+    for (const auto& c : previews) {
         EXPECT_EQ(failure([&] {
-                      service.extractedPreviewFile(entry("secret.txt"), rar4Entries, password, m_token);
+                      service.extractedPreviewFile(entry("secret.txt"), c.archive, c.password, m_token);
                   }).kind(),
-                  ArchiveError::Kind::wrongPassword);
+                  c.kind)
+            << c.archive.toStdString();
     }
 }
 
@@ -499,7 +509,7 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
            "\n\nSystem ERROR:\nerrno=13 : Permission denied\n"}},
          ArchiveError::permissionDenied("/d/arc.zip", SystemErrorText::Access::write)},
         {kUnrar, {{10, "\nExtracting from a.rar\n\nNo files to extract", ""}}, ArchiveError::noFiles()},
-        // RAR 4's only words for a wrong password: damage, unless the listing showed the password decides.
+        // RAR 4's only words for a wrong password: damage, unless the driver read what the password did.
         {kUnrar,
          {{3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password."}},
          ArchiveError::corruptedArchive()},
@@ -507,8 +517,17 @@ TEST(ArchivePreviewService, ToolFailuresReadAsInExtraction) {
          {{3, "", "Checksum error in the encrypted file a.txt. Corrupt file or wrong password."},
           ToolProgram::unrar,
           ToolOutcome::failed,
-          true},
-         ArchiveError::wrongPassword()},
+          ArchiveError::wrongPasswordOrDamage()},
+         ArchiveError::wrongPasswordOrDamage()},
+        // The driver's reading stands over what unrar said after damage it misread.
+        {kUnrar,
+         {{3, "",
+           "Checksum error in the encrypted file /d/a.part3.rar. Corrupt file or wrong password.\n"
+           "Cannot find volume /d/a.part9.rar"},
+          ToolProgram::unrar,
+          ToolOutcome::failed,
+          ArchiveError::corruptedEntry(u"压缩包已损坏：分卷“a.part3.rar”不完整。"_qs)},
+         ArchiveError::corruptedEntry(u"压缩包已损坏：分卷“a.part3.rar”不完整。"_qs)},
         {kUnrar,
          {{2, "Extracting from a.rar\nNo files to extract",
            "\nUnknown method in a.txt\nYou may need a newer version of RAR."}},

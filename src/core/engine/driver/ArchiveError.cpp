@@ -60,6 +60,8 @@ QString ArchiveError::message() const {
             return m_payload.isEmpty() ? QStringLiteral(u"压缩包可能已损坏，无法读取。") : m_payload;
         case Kind::wrongPassword:
             return QStringLiteral(u"密码错误或压缩包需要密码。");
+        case Kind::wrongPasswordOrDamage:
+            return QStringLiteral(u"密码错误或压缩包已损坏。");
         case Kind::permissionDenied:
             return m_payload.isEmpty() ? QStringLiteral(u"没有足够权限访问文件或目标文件夹。") : m_payload;
         case Kind::noInputFiles:

@@ -19,7 +19,8 @@ public:
         compressFailed,     // payload: tool output or fallback sentence
         corruptedArchive,   // payload: the sentence naming the damaged entry, or empty
         wrongPassword,
-        permissionDenied,  // payload: the refused item's sentence, or empty when the tool named none
+        wrongPasswordOrDamage,  // nothing but the password could have opened was there to tell which
+        permissionDenied,       // payload: the refused item's sentence, or empty when the tool named none
         noInputFiles,
         diskFull,                // payload: the sentence naming where (unwritable), or empty
         destinationNotWritable,  // payload: the folder, or empty when the tool did not say
@@ -49,6 +50,9 @@ public:
     // Damage found in one entry, which no program reads: "压缩包已损坏：硬链接“a”没有目标。".
     static ArchiveError corruptedEntry(const QString& sentence) { return {Kind::corruptedArchive, sentence}; }
     static ArchiveError wrongPassword() { return {Kind::wrongPassword}; }
+    // A failed check that a wrong password and damage explain alike, with nothing else the password
+    // opened to tell them apart: no password problem, so no one is asked for another.
+    static ArchiveError wrongPasswordOrDamage() { return {Kind::wrongPasswordOrDamage}; }
     static ArchiveError permissionDenied() { return {Kind::permissionDenied}; }
     // The item and the permission it lacked: "无法读取“a/secret.txt”（没有读取权限）".
     static ArchiveError permissionDenied(const QString& item, SystemErrorText::Access access);

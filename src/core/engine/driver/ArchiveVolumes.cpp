@@ -49,6 +49,36 @@ std::optional<QString> volumeAfterLast(const SplitArchiveDescriptor& set) {
     return SplitArchiveDetector::volumeFileName(set.format, *base, last.index + 1, match->width);
 }
 
+ArchiveError incomplete(const QString& volumeURL) {
+    return ArchiveError::corruptedEntry(QStringLiteral(u"压缩包已损坏：分卷“") +
+                                        FileNameHelper::lastPathComponent(volumeURL) +
+                                        QStringLiteral(u"”不完整。"));
+}
+
+// The longest of the set's volumes before its last; nothing for a set of one.
+std::optional<qint64> longestBeforeLast(const SplitArchiveDescriptor& set) {
+    if (set.parts.size() < 2) return std::nullopt;
+    qint64 longest = 0;
+    for (qsizetype index = 0; index + 1 < set.parts.size(); ++index)
+        longest = std::max(longest, set.parts[index].byteSize);
+    return longest;
+}
+
+const SplitArchivePart* partAt(const SplitArchiveDescriptor& set, const QString& volumePath) {
+    const QString name = FileNameHelper::lastPathComponent(volumePath);
+    for (const SplitArchivePart& part : set.parts) {
+        if (part.url && FileNameHelper::lastPathComponent(*part.url) == name) return &part;
+    }
+    return nullptr;
+}
+
+std::optional<ArchiveError> cutShortIn(const SplitArchiveDescriptor& set, const QString& volumePath) {
+    const SplitArchivePart* part = partAt(set, volumePath);
+    const std::optional<qint64> longest = longestBeforeLast(set);
+    if (!part || !longest || part == &set.parts.last() || part->byteSize >= *longest) return std::nullopt;
+    return incomplete(volumePath);
+}
+
 }  // namespace
 
 QString openingVolume(const QString& filePath) {
@@ -75,14 +105,23 @@ std::optional<ArchiveError> endedEarly(const QString& filePath) {
     const auto cut = std::find_if(parts.cbegin(), beforeLast, [&](const SplitArchivePart& part) {
         return part.byteSize < longest->byteSize;
     });
-    if (cut != beforeLast && cut->url) {
-        return ArchiveError::corruptedEntry(QStringLiteral(u"压缩包已损坏：分卷“") +
-                                            FileNameHelper::lastPathComponent(*cut->url) +
-                                            QStringLiteral(u"”不完整。"));
-    }
+    if (cut != beforeLast && cut->url) return incomplete(*cut->url);
     // As long as the others, the last may have had a next one; shorter, it ends a whole set.
     if (parts.last().byteSize == longest->byteSize) return ArchiveError::missingVolume(*next);
     return ArchiveError::corruptedArchive();
+}
+
+std::optional<ArchiveError> cutShort(const QString& volumePath) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(volumePath);
+    return set ? cutShortIn(*set, volumePath) : std::nullopt;
+}
+
+std::optional<ArchiveError> stoppedBeforeLast(const QString& reachedVolume) {
+    const std::optional<SplitArchiveDescriptor> set = scannedSet(reachedVolume);
+    if (!set) return std::nullopt;
+    const SplitArchivePart* part = partAt(*set, reachedVolume);
+    if (!part || part == &set->parts.last()) return std::nullopt;
+    return cutShortIn(*set, reachedVolume).value_or(ArchiveError::corruptedArchive());
 }
 
 }  // namespace ArchiveVolumes

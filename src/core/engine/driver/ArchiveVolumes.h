@@ -26,4 +26,14 @@ QString openingVolume(const QString& filePath);
 // other file.
 std::optional<ArchiveError> endedEarly(const QString& filePath);
 
+// A volume of a set before its last that is shorter than the longest of those was cut short: damage
+// naming it ("压缩包已损坏：分卷“a.part06.rar”不完整。"), since the tools write every volume but the last
+// at one size. Nothing for the last volume, a whole one, or a file of no set.
+std::optional<ArchiveError> cutShort(const QString& volumePath);
+
+// For a run that read a set up to reachedVolume and stopped there without a word (a RAR volume cut
+// where its headers end says no more than a last one), nothing when that is the set's last volume or
+// no volume of a set; else damage, naming reachedVolume where it was cut short (cutShort).
+std::optional<ArchiveError> stoppedBeforeLast(const QString& reachedVolume);
+
 }  // namespace ArchiveVolumes

@@ -87,7 +87,8 @@ QString searchableText(const ToolRun& run, const QStringList& echoedNames) {
 }
 
 bool namesPasswordProblem(const ToolRun& run, const QString& searchable) {
-    return run.failedOnPassword || wordsOf(run).namesPasswordProblem(searchable);
+    const bool judged = run.judgedFailure && run.judgedFailure->kind() == ArchiveError::Kind::wrongPassword;
+    return judged || wordsOf(run).namesPasswordProblem(searchable);
 }
 
 bool namesFullDisk(const ToolRun& run, const QString& searchable) {
@@ -107,6 +108,9 @@ std::optional<ArchiveError> namedFailure(const ToolRun& run, const QStringList& 
     const ProgramWords& words = wordsOf(run);
     const QString text = combinedText(run);
     if (std::optional<ArchiveError> foremost = words.foremostFailure(text)) return foremost;
+    // What the run's driver read where the words leave the password or damage open, or say nothing:
+    // what the program said after damage it misread (a volume after the last) comes after it.
+    if (run.judgedFailure) return run.judgedFailure;
     if (const std::optional<QString> volume = words.missingVolume(text))
         return ArchiveError::missingVolume(*volume);
     const QString lowered = searchableText(run, echoedNames);

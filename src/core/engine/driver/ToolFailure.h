@@ -39,7 +39,8 @@ std::optional<QString> missingInput(const ToolRun& run);
 // testing), each reading only the words of the run's program (ToolRun::words, asked in this order; GNU
 // tar's with its decoder's, 7-Zip's; none but the system's for the ZIP reader), in order: an entry GNU tar
 // will not make up (a hard link without a target, an entry without a name) is damage naming it
-// (ArchiveError::corruptedEntry), a refused link names it, a missing volume names it, a full disk, a
+// (ArchiveError::corruptedEntry), a refused link names it, the run's driver's own verdict
+// (ToolRun::judgedFailure), a missing volume names it, a full disk, a
 // read-only folder, memory the tool could not get, the password (only the tools' own words for it: an
 // encrypted archive that fails for another reason is not a password problem), a set of numbered pieces
 // (a.7z.001, a.zip.001) that ends early names the piece after its last one (the archive is the first of

@@ -159,4 +159,9 @@ ArchiveError hardLinkWithoutTarget(const std::optional<QString>& linkPath) {
                                         QStringLiteral(u"”没有目标。"));
 }
 
+ArchiveError damagedEntry(const QString& entryPath) {
+    return ArchiveError::corruptedEntry(QStringLiteral(u"压缩包已损坏：文件“") + entryPath +
+                                        QStringLiteral(u"”校验失败。"));
+}
+
 }  // namespace ToolFailureText

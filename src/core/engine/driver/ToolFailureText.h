@@ -69,4 +69,7 @@ ArchiveError entryUnderLinkOrFile(const QString& entryPath);
 ArchiveError entryWithoutName();
 ArchiveError hardLinkWithoutTarget(const std::optional<QString>& linkPath);
 
+// An entry whose data failed its check, named as the tool prints it: "压缩包已损坏：文件“a.txt”校验失败。".
+ArchiveError damagedEntry(const QString& entryPath);
+
 }  // namespace ToolFailureText

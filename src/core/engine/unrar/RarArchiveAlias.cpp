@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <optional>
 
 #include <cerrno>
@@ -106,14 +107,23 @@ QString RarArchiveAlias::link(const QString& target, const QString& linkName) {
     const QString path = m_folder + QLatin1Char('/') + linkName;
     if (::symlink(ToolText::encodedName(target).constData(), ToolText::encodedName(path).constData()) != 0)
         throw FileSystemError::fromErrorNumber(FileSystemError::Kind::createFailed, path, errno);
-    m_links.append(path);
+    m_links.append({path, target});
     return path;
+}
+
+QString RarArchiveAlias::restored(QString text) const {
+    // The longest first, so no link's path is taken for the start of another's.
+    QList<std::pair<QString, QString>> links = m_links;
+    std::sort(links.begin(), links.end(),
+              [](const auto& one, const auto& other) { return one.first.size() > other.first.size(); });
+    for (const auto& [path, target] : links) text.replace(path, target);
+    return text;
 }
 
 // Only what the alias made: its links (never what they point to) and then its folder.
 void RarArchiveAlias::removeFolder() {
     if (m_folder.isEmpty()) return;
-    for (const QString& path : m_links) ::unlink(ToolText::encodedName(path).constData());
+    for (const auto& link : m_links) ::unlink(ToolText::encodedName(link.first).constData());
     ::rmdir(ToolText::encodedName(m_folder).constData());
     m_links.clear();
     m_folder.clear();

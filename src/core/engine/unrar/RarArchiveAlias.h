@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <utility>
 
 // unrar reads its archive argument as a wildcard mask, so "r?.rar" would also open a neighbouring
 // rr.rar. Such a path reaches unrar through a fresh private folder of symbolic links to the archive and
@@ -19,6 +20,8 @@ public:
 
     // The path to give unrar in place of the archive.
     const QString& path() const { return m_path; }
+    // unrar's output with every volume it names through the alias named as the user's file.
+    QString restored(QString text) const;
 
 private:
     void linkSet(const QString& archiveURL);
@@ -26,6 +29,6 @@ private:
     void removeFolder();
 
     QString m_path;
-    QString m_folder;  // empty when the archive is given as it stands
-    QStringList m_links;
+    QString m_folder;                            // empty when the archive is given as it stands
+    QList<std::pair<QString, QString>> m_links;  // each link and its target
 };

@@ -49,6 +49,7 @@ Listing read(QStringView output) {
         if ((key == u"Flags" || key == u"Details") && value.contains(kEncrypted))
             listing.showsEncryption = true;
         if (key == u"Details" && value.contains(u"encrypted headers")) listing.headersEncrypted = true;
+        if (key == u"Details" && value.startsWith(u"RAR 5")) listing.checksPassword = true;
         if (key == u"Name") {
             listing.entries.append(Entry());
             listing.entries.last().name = value;

@@ -31,6 +31,9 @@ struct Listing {
     bool showsEncryption = false;
     // Whether the archive's details say its headers are ("RAR 4, encrypted headers").
     bool headersEncrypted = false;
+    // Whether the details say RAR 5, whose passwords unrar checks before it decrypts ("Incorrect
+    // password for …"); RAR 4 holds no such check.
+    bool checksPassword = false;
 };
 
 Listing read(QStringView output);

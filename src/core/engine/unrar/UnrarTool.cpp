@@ -2,6 +2,8 @@
 
 #include "core/engine/driver/ArchiveLinks.h"
 #include "core/engine/driver/ArchiveTools.h"
+#include "core/engine/driver/ArchiveVolumes.h"
+#include "core/engine/driver/ListingFields.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/run/ProcessRunner.h"
@@ -53,31 +55,61 @@ std::optional<QString> encryptedCheckFailedOn(const ProcessResult& result) {
     return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
-// A failed encrypted check is a password problem where the listing (made with the same password) shows
-// that a password decides and none was proven: encrypted headers it did not open, or the entry named
-// encrypted in an archive whose headers are plain. Encrypted headers that opened prove the password:
-// then the entry is damaged.
-void markPasswordProblem(ToolRun& run, const ToolRun& listing) {
-    const std::optional<QString> failed = encryptedCheckFailedOn(run.result);
-    if (!failed) return;
-    const UnrarListing::Listing read = UnrarListing::read(listing.result.output);
-    if (read.headersEncrypted) {
-        run.failedOnPassword = !listing.succeeded();
-        return;
+// The last volume the run opened, as unrar names it.
+std::optional<QString> reachedVolume(const ProcessResult& result) {
+    static const QRegularExpression line(UnrarWords::kVolumeLine, QRegularExpression::MultilineOption);
+    std::optional<QString> reached;
+    for (const QRegularExpressionMatch& match : line.globalMatch(result.output)) reached = match.captured(1);
+    return reached;
+}
+
+// Damage where unrar's encrypted check failed: a volume (printed as a path) named where it was cut
+// short, an entry by its name.
+ArchiveError damageAt(const QString& failedItem) {
+    if (failedItem.startsWith(QLatin1Char('/')))
+        return ArchiveVolumes::cutShort(failedItem).value_or(ArchiveError::corruptedArchive());
+    return ToolFailureText::damagedEntry(failedItem);
+}
+
+// A run over a set that stopped before its last volume, either without a word or where its words say
+// only that the archive is damaged, failed on damage that the set's volumes name.
+void judgeReach(ToolRun& run, const QStringList& echoedNames) {
+    if (!run.succeeded()) {
+        const std::optional<ArchiveError> named = ToolFailure::namedFailure(run, echoedNames);
+        if (!named || *named != ArchiveError::corruptedArchive()) return;
     }
-    for (const UnrarListing::Entry& entry : read.entries) {
-        if (entry.name == *failed && UnrarListing::isEncrypted(entry)) run.failedOnPassword = true;
+    if (const std::optional<QString> reached = reachedVolume(run.result))
+        run.judgedFailure = ArchiveVolumes::stoppedBeforeLast(*reached);
+}
+
+// The smallest encrypted file of the listing other than the failed item, one listed before it first:
+// those come from the volumes read before it.
+std::optional<QString> otherEncryptedEntry(const UnrarListing::Listing& listing, const QString& failedItem) {
+    std::optional<QString> chosen;
+    qint64 chosenSize = 0;
+    for (const UnrarListing::Entry& entry : listing.entries) {
+        if (entry.name == failedItem) {
+            if (chosen) break;
+            continue;
+        }
+        if (entry.type != u"File" || !UnrarListing::isEncrypted(entry)) continue;
+        const qint64 size = ListingFields::decimal(entry.size).value_or(0);
+        if (!chosen || size < chosenSize) {
+            chosen = entry.name.toString();
+            chosenSize = size;
+        }
     }
+    return chosen;
 }
 
 }  // namespace
 
 ToolOutcome UnrarTool::classify(const ToolRun& run, const QStringList&) const {
-    return run.result.status == 0 && !ToolFailure::missingVolume(run) ? ToolOutcome::success
-                                                                      : ToolOutcome::failed;
+    const bool failed = run.result.status != 0 || ToolFailure::missingVolume(run) || run.judgedFailure;
+    return failed ? ToolOutcome::failed : ToolOutcome::success;
 }
 
-ToolRun UnrarTool::run(const QString& archive, const QString& alias, const QStringList& arguments,
+ToolRun UnrarTool::run(const RarArchiveAlias& alias, const QStringList& arguments,
                        const QStringList& echoedNames, const std::optional<QString>& password,
                        const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
     ProcessResult result = ProcessRunner::run({.program = m_program,
@@ -86,20 +118,21 @@ ToolRun UnrarTool::run(const QString& archive, const QString& alias, const QStri
                                                .outputHandler = handler,
                                                .handlerReads = ProcessRunner::HandlerReads::standardOutput},
                                               token);
-    if (alias != archive) {
-        result.output.replace(alias, archive);
-        result.error.replace(alias, archive);
-    }
-    return judgedRun(std::move(result), echoedNames);
+    result.output = alias.restored(result.output);
+    result.error = alias.restored(result.error);
+    ToolRun judged = judgedRun(std::move(result), echoedNames);
+    judgeReach(judged, echoedNames);
+    return withVerdict(std::move(judged), echoedNames);
 }
 
 ToolRun UnrarTool::list(const QString& archive, const std::optional<QString>& password,
                         const CancellationToken& token, const ProcessRunner::OutputHandler& handler) const {
     const RarArchiveAlias alias(archive);
-    ToolRun listing =
-        run(archive, alias.path(), ArchiveTools::Rar::technicalListArguments(alias.path(), password),
-            {archive}, password, token, handler);
-    markPasswordProblem(listing, listing);
+    ToolRun listing = run(alias, ArchiveTools::Rar::technicalListArguments(alias.path(), password), {archive},
+                          password, token, handler);
+    if (std::optional<ArchiveError> verdict =
+            encryptedCheckVerdict(listing, archive, password, listing, token))
+        listing.judgedFailure = verdict;
     return listing;
 }
 
@@ -121,10 +154,10 @@ std::optional<ToolRun> UnrarTool::extract(const QString& archive, const QString&
                                           const std::optional<QString>& password,
                                           const CancellationToken& token) const {
     const RarArchiveAlias alias(archive);
-    const ToolRun extracted = judged(
-        run(archive, alias.path(), ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
-            {archive, destination}, password, token),
-        archive, password, token);
+    const ToolRun extracted =
+        judged(run(alias, ArchiveTools::Rar::extractArguments(alias.path(), destination, password),
+                   {archive, destination}, password, token),
+               archive, password, token);
     if (extracted.succeeded()) requireLinksInside(archive, {}, password, token);
     return extracted;
 }
@@ -137,7 +170,7 @@ std::optional<ToolRun> UnrarTool::extractEntries(const QString& archive, const Q
     const RarArchiveAlias alias(archive);
     const RarNameList names(entryPaths);
     const ToolRun extracted = judged(
-        run(archive, alias.path(),
+        run(alias,
             ArchiveTools::Rar::extractEntryArguments(alias.path(), names.path(), destination, password),
             {archive, destination}, password, token),
         archive, password, token);
@@ -153,17 +186,44 @@ std::optional<ToolRun> UnrarTool::test(const QString& archive, const std::option
     std::optional<RarNameList> names;
     if (!entryPaths.isEmpty()) names.emplace(entryPaths);
     const std::optional<QString> listFile = names ? std::optional<QString>(names->path()) : std::nullopt;
-    return judged(
-        run(archive, alias.path(), ArchiveTools::Rar::testArguments(alias.path(), password, listFile),
-            {archive}, password, token),
-        archive, password, token);
+    return judged(run(alias, ArchiveTools::Rar::testArguments(alias.path(), password, listFile), {archive},
+                      password, token),
+                  archive, password, token);
 }
 
 ToolRun UnrarTool::judged(ToolRun run, const QString& archive, const std::optional<QString>& password,
                           const CancellationToken& token) const {
-    if (!run.succeeded() && encryptedCheckFailedOn(run.result))
-        markPasswordProblem(run, list(archive, password, token, {}));
+    if (run.succeeded() || !encryptedCheckFailedOn(run.result)) return run;
+    if (std::optional<ArchiveError> verdict =
+            encryptedCheckVerdict(run, archive, password, list(archive, password, token, {}), token))
+        run.judgedFailure = verdict;
     return run;
+}
+
+std::optional<ArchiveError> UnrarTool::encryptedCheckVerdict(const ToolRun& run, const QString& archive,
+                                                             const std::optional<QString>& password,
+                                                             const ToolRun& listing,
+                                                             const CancellationToken& token) const {
+    const std::optional<QString> failed = encryptedCheckFailedOn(run.result);
+    if (!failed) return std::nullopt;
+    if (!ArchiveTools::givenPassword(password)) return ArchiveError::wrongPassword();
+    const UnrarListing::Listing read = UnrarListing::read(listing.result.output);
+    // unrar checked a RAR 5 password before it decrypted anything: a wrong one has words of its own.
+    if (read.checksPassword) return damageAt(*failed);
+    // Headers that decrypted into entries prove the password.
+    if (read.headersEncrypted)
+        return read.entries.isEmpty() ? ArchiveError::wrongPassword() : damageAt(*failed);
+    // Under plain headers, a wrong password fails every encrypted entry alike: another one tells.
+    const std::optional<QString> other = otherEncryptedEntry(read, *failed);
+    if (!other) return ArchiveError::wrongPasswordOrDamage();
+    const RarArchiveAlias alias(archive);
+    const RarNameList names({*other});
+    const ToolRun tested =
+        this->run(alias, ArchiveTools::Rar::testArguments(alias.path(), password, names.path()),
+                  {archive, *other}, password, token);
+    if (tested.succeeded()) return damageAt(*failed);
+    if (encryptedCheckFailedOn(tested.result)) return ArchiveError::wrongPassword();
+    return ArchiveError::wrongPasswordOrDamage();
 }
 
 void UnrarTool::requireLinksInside(const QString& archive, const QStringList& entryPaths,

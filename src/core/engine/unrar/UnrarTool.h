@@ -4,6 +4,7 @@
 #include "core/engine/driver/ArchiveDriver.h"
 #include "core/engine/driver/ToolProgram.h"
 #include "core/engine/run/ProcessRunner.h"
+#include "core/engine/unrar/RarArchiveAlias.h"
 #include "core/engine/unrar/UnrarFailures.h"
 
 #include <QString>
@@ -15,8 +16,9 @@
 // alias's path is written back as the archive's in the output, so a failure names the user's file.
 // Its verdict follows unrar's exit status, but for links: unrar skips a link leading out of the
 // destination and still calls the run a success, so an extraction that held one fails naming it
-// (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, which unrar
-// calls a success; and for unrar's "Checksum error in the encrypted file", whose cause its listing tells.
+// (ArchiveError, as for the other programs' refusals); for a listing that missed a volume, or a run that
+// stopped before a set's last, which unrar calls a success; and for unrar's "Checksum error in the
+// encrypted file", whose cause its listing tells.
 class UnrarTool : public ArchiveDriver {
 public:
     explicit UnrarTool(QString program) : m_program(std::move(program)) {}
@@ -56,14 +58,26 @@ public:
                                 const QStringList& entryPaths, const CancellationToken& token) const override;
 
 private:
-    // A run of unrar judged with the names it echoes, the archive first.
-    ToolRun run(const QString& archive, const QString& alias, const QStringList& arguments,
-                const QStringList& echoedNames, const std::optional<QString>& password,
-                const CancellationToken& token, const ProcessRunner::OutputHandler& handler = {}) const;
-    // A failed run whose encrypted check failed, marked as a password problem where the technical
-    // listing shows that the password decides (ToolRun::failedOnPassword).
+    // A run of unrar on the archive through its alias, judged with the names it echoes, the archive first.
+    // A run over a set that stopped before the set's last volume failed on damage (ToolRun::judgedFailure):
+    // unrar stops without a word where a volume was cut at the end of its headers.
+    ToolRun run(const RarArchiveAlias& alias, const QStringList& arguments, const QStringList& echoedNames,
+                const std::optional<QString>& password, const CancellationToken& token,
+                const ProcessRunner::OutputHandler& handler = {}) const;
+    // A failed run whose encrypted check failed, with encryptedCheckVerdict's reason.
     ToolRun judged(ToolRun run, const QString& archive, const std::optional<QString>& password,
                    const CancellationToken& token) const;
+    // What unrar's "Checksum error in the encrypted file", which a wrong password and damage both print,
+    // means in a run, its technical listing made with the same password beside it. A password that
+    // decrypted anything is proven, and the failure after it is damage naming the volume or entry:
+    // RAR 5, whose passwords unrar checks first; encrypted headers that listed entries; under plain
+    // headers, another encrypted entry that passes its test. Nothing decrypted (no password, headers
+    // that listed nothing, another entry failing alike) is a wrong password; where no other encrypted
+    // entry tells, either (ArchiveError::wrongPasswordOrDamage). Nothing for a run without that line.
+    std::optional<ArchiveError> encryptedCheckVerdict(const ToolRun& run, const QString& archive,
+                                                      const std::optional<QString>& password,
+                                                      const ToolRun& listing,
+                                                      const CancellationToken& token) const;
     // Throws for the first link among the entries extracted (all when none is named) whose target,
     // followed through the archive's links, leads out, as the technical listing gives them.
     void requireLinksInside(const QString& archive, const QStringList& entryPaths,

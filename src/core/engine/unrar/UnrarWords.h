@@ -32,6 +32,10 @@ inline constexpr QLatin1String kCannotOpenOrCreateLine("^Cannot (open|create) (.
 inline constexpr QLatin1String kEncryptedChecksumLine(
     "^Checksum error in the encrypted file (.+)\\. Corrupt file or wrong password\\.$");
 
+// The line naming each volume a run opens, as it opens it: "Extracting from /a/x.part2.rar" (x), "Testing
+// archive /a/x.part2.rar" (t), "Archive: /a/x.part2.rar" (lt).
+inline constexpr QLatin1String kVolumeLine("^(?:Extracting from|Testing archive|Archive:) (.+)$");
+
 // Lower-cased: a wrong password ("Incorrect password for a.txt", "The specified password is incorrect."), a
 // full disk (it says only "Write error in the file"), damage ("Unexpected end of archive").
 inline constexpr QLatin1String kPasswordWords[]{QLatin1String("incorrect password"),

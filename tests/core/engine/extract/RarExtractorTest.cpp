@@ -1,4 +1,8 @@
 #include "EngineFixtures.h"
+#include "core/engine/driver/ArchiveRef.h"
+#include "core/engine/driver/ArchiveVolumes.h"
+#include "core/engine/driver/ToolFailure.h"
+#include "core/engine/driver/ToolFailureText.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/extract/ProgramExtractor.h"
 #include "platform/PrivateTempDirectory.h"
@@ -92,16 +96,30 @@ TEST_F(RarExtractorTest, PasswordDecides) {
 }
 
 // RAR 4 (tests/fixtures/rar4, password "1234"): unrar says of a wrong or missing password only "Checksum
-// error in the encrypted file <entry or archive>. Corrupt file or wrong password.", which the listing
-// shows to be a password problem; headers the password opened prove it, and the entry is damaged.
-TEST_F(RarExtractorTest, Rar4WrongPasswordIsAPasswordProblem) {
-    const QString files = RecordedListings::fixturePath(QStringLiteral("rar4/file-encrypted.rar"));
-    const QString headers = RecordedListings::fixturePath(QStringLiteral("rar4/header-encrypted.rar"));
-    QFile original(headers);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QByteArray bytes = original.readAll();
-    bytes[95] = static_cast<char>(bytes[95] ^ 1);  // in the entry's data, after its encrypted header
-    const QString damaged = m_tree.writeFile(QStringLiteral("damaged.rar"), bytes);
+// error in the encrypted file <entry or archive>. Corrupt file or wrong password.", as of damage. A password
+// that decrypted anything (headers that list entries, another entry) is proven and the entry is damaged;
+// where nothing decrypted it is the password, and a lone entry cannot tell.
+TEST_F(RarExtractorTest, Rar4EncryptedCheckIsThePasswordOnlyWhereNothingDecrypted) {
+    const auto fixture = [](const char* name) {
+        return RecordedListings::fixturePath(QStringLiteral("rar4/") + QLatin1String(name));
+    };
+    const auto flipped = [&](const char* name, qsizetype fromEnd, const QString& copy) {
+        QFile original(fixture(name));
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 1);
+        return m_tree.writeFile(copy, bytes);
+    };
+    const QString file = fixture("file-encrypted.rar");
+    const QString headers = fixture("header-encrypted.rar");
+    const QString files = fixture("files-encrypted.rar");
+    // Each entry's 16 bytes of data follow its header (secret.txt's 50 bytes plain); the end block closes
+    // (7 bytes, 24 encrypted with its salt).
+    const QString damagedHeaders = flipped("header-encrypted.rar", 24 + 16, QStringLiteral("headers.rar"));
+    const QString damagedLast = flipped("files-encrypted.rar", 7 + 16, QStringLiteral("last.rar"));
+    const QString damagedFirst =
+        flipped("files-encrypted.rar", 7 + 16 + 50 + 16, QStringLiteral("first.rar"));
+    const ArchiveError secretDamaged = ToolFailureText::damagedEntry(QStringLiteral("secret.txt"));
     using Test = ArchivePasswordProbe::EntryTest;
     const struct {
         QString archive;
@@ -109,13 +127,19 @@ TEST_F(RarExtractorTest, Rar4WrongPasswordIsAPasswordProblem) {
         std::optional<ArchiveError> expected;
         Test test;
     } cases[] = {
-        {files, QString(), ArchiveError::wrongPassword(), Test::wrong},
-        {files, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
-        {files, QStringLiteral("1234"), std::nullopt, Test::decrypts},
+        {file, QString(), ArchiveError::wrongPassword(), Test::wrong},
+        {file, QStringLiteral("wrong"), ArchiveError::wrongPasswordOrDamage(), Test::unproven},
+        {file, QStringLiteral("1234"), std::nullopt, Test::decrypts},
         {headers, QString(), ArchiveError::wrongPassword(), Test::wrong},
         {headers, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
         {headers, QStringLiteral("1234"), std::nullopt, Test::decrypts},
-        {damaged, QStringLiteral("1234"), ArchiveError::corruptedArchive(), Test::unproven},
+        {damagedHeaders, QStringLiteral("1234"), secretDamaged, Test::unproven},
+        {files, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
+        {files, QStringLiteral("1234"), std::nullopt, Test::decrypts},
+        {damagedLast, QStringLiteral("1234"), secretDamaged, Test::decrypts},
+        {damagedLast, QStringLiteral("wrong"), ArchiveError::wrongPassword(), Test::wrong},
+        {damagedFirst, QStringLiteral("1234"), ToolFailureText::damagedEntry(QStringLiteral("other.txt")),
+         Test::unproven},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.archive + " " + c.password).toStdString());
@@ -128,6 +152,104 @@ TEST_F(RarExtractorTest, Rar4WrongPasswordIsAPasswordProblem) {
         }
         EXPECT_EQ(ArchivePasswordProbe::testFirstEncryptedEntry(c.archive, c.password, {}), c.test);
         EXPECT_TRUE(ArchivePasswordProbe::isEncrypted(c.archive, {}));
+        QDir(destination).removeRecursively();
+    }
+}
+
+// A RAR 5 volume's first file block that goes on in the next volume: a volume cut there ends where its
+// headers end, and says no more than a last volume. Each block: CRC32, then its header's size, type and
+// flags (0x1 extra area, 0x2 data, 0x10 data going on in the next volume) as variable-length numbers.
+qsizetype splitBlockStart(const QByteArray& volume) {
+    const auto number = [&](qsizetype& at) {
+        quint64 value = 0;
+        for (int shift = 0; at < volume.size(); shift += 7) {
+            const auto byte = static_cast<quint8>(volume[at++]);
+            value |= quint64(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) break;
+        }
+        return value;
+    };
+    for (qsizetype block = 8; block < volume.size();) {
+        qsizetype at = block + 4;
+        const quint64 headerSize = number(at);
+        const qsizetype header = at;
+        const quint64 type = number(at);
+        const quint64 flags = number(at);
+        if (flags & 0x1) number(at);
+        const quint64 dataSize = (flags & 0x2) ? number(at) : 0;
+        if (type == 2 && (flags & 0x10)) return block;
+        block = header + qsizetype(headerSize + dataSize);
+    }
+    return -1;
+}
+
+// Sets cut short as a download leaves them: damage, named with the volume the tool stopped in, never a
+// wrong password where the password decrypted the volumes before it, and never extracted in part.
+TEST_F(RarExtractorTest, ASetCutShortIsDamageNamingItsVolume) {
+    for (int index = 0; index < 120; ++index)
+        m_tree.writeFile(QStringLiteral("set/t%1.txt").arg(index),
+                         QByteArray::number(index).repeated(index + 1));
+    const auto set = [&](const QString& name, const QStringList& switches) {
+        QDir().mkpath(QFileInfo(m_tree.path(name)).path());
+        runTool(kRar,
+                QStringList{"a", "-idq", "-m0", "-v2k"} + switches + QStringList{m_tree.path(name), "."},
+                m_tree.path(QStringLiteral("set")));
+        return m_tree.path(name);
+    };
+    const auto cut = [&](const QString& volume, qsizetype size) {
+        QFile file(volume);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(size, 0);
+        ASSERT_TRUE(file.resize(size));
+    };
+    const auto incomplete = [](const char* volume) {
+        return ArchiveError::corruptedEntry(
+            QStringLiteral(u"压缩包已损坏：分卷“%1”不完整。").arg(QLatin1String(volume)));
+    };
+    const QString locked = QStringLiteral("TestPass");
+    set(QStringLiteral("h1/h.rar"), {QStringLiteral("-hp") + locked});
+    set(QStringLiteral("h2/h.rar"), {QStringLiteral("-hp") + locked});
+    set(QStringLiteral("p/p.rar"), {});
+    ASSERT_TRUE(QFile::exists(m_tree.path(QStringLiteral("p/p.part06.rar"))));
+    // Inside its first encrypted header ("Checksum error in the encrypted file …part03.rar"), inside an
+    // entry.
+    cut(m_tree.path(QStringLiteral("h1/h.part03.rar")), 80);
+    cut(m_tree.path(QStringLiteral("h2/h.part03.rar")), 1000);
+    {
+        QFile first(m_tree.path(QStringLiteral("p/p.part01.rar")));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        const qsizetype split = splitBlockStart(first.readAll());
+        first.close();
+        cut(first.fileName(), split);
+    }
+    const struct {
+        const char* volume;  // the one handed over
+        std::optional<QString> password;
+        std::optional<ArchiveError> expected;
+    } cases[] = {
+        {"h1/h.part01.rar", locked, incomplete("h.part03.rar")},
+        {"h1/h.part01.rar", QStringLiteral("wrong"), ArchiveError::wrongPassword()},
+        {"h2/h.part02.rar", locked, incomplete("h.part03.rar")},
+        // unrar reads the first volume to its cut and stops there with "All OK", status 0.
+        {"p/p.part03.rar", std::nullopt, incomplete("p.part01.rar")},
+    };
+    const std::unique_ptr<ArchiveDriver> unrar = ArchivePrograms::installed().driver(ToolProgram::unrar);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const QString volume = m_tree.path(QString::fromUtf8(c.volume));
+        const QString destination = m_tree.makeFolder(QStringLiteral("out"));
+        EXPECT_EQ(
+            thrownArchiveError([&] { makeExtractor().extract(volume, destination, c.password, 1, {}); }),
+            c.expected);
+        EXPECT_EQ(treeContents(destination), (QMap<QString, QByteArray>{}));
+        const QString main = ArchiveVolumes::openingVolume(volume);
+        const ArchiveDriver::Listing listing = unrar->readListing(ArchiveRef(main), c.password, {});
+        EXPECT_FALSE(listing.rows);
+        EXPECT_EQ(ToolFailure::namedFailure(listing.run, {main}), c.expected);
+        if (c.password && c.expected != ArchiveError::wrongPassword()) {
+            EXPECT_NE(ArchivePasswordProbe::testFirstEncryptedEntry(volume, *c.password, {}),
+                      ArchivePasswordProbe::EntryTest::wrong);
+        }
         QDir(destination).removeRecursively();
     }
 }
