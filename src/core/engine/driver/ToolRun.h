@@ -14,13 +14,13 @@ struct ToolRun {
     ProcessResult result;
     ToolProgram program = ToolProgram::zipReader;
     ToolOutcome outcome = ToolOutcome::failed;
-    // Set by the driver where the archive its program read without a word ends inside a record (GNU tar
-    // takes a header cut short for the archive's end): damage.
-    bool cutShort = false;
     // Set by the driver where its program's words leave the reason open, or say nothing of a failure,
     // and what the driver reads besides decides (UnrarTool: its listing, another entry's test, the
     // volumes the run reached): the run's failure.
     std::optional<ArchiveError> judgedFailure = std::nullopt;
+    // Set by the driver where the archive its program read without a word ends inside a record (GNU tar
+    // takes a header cut short for the archive's end): damage.
+    bool cutShort = false;
     // unzip prints its words on standard error alone, and on standard output only what the archive
     // holds (its comment, entry names, listing rows), which the failure rules never read. zip, the same
     // program to velmora, prints its words on standard output: so this is the run's, not the program's.
