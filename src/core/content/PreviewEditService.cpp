@@ -169,8 +169,12 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
                                           const std::optional<ArchiveIdentity>& listed) const {
     if (entries.isEmpty()) throw ArchiveError::commandFailed(QStringLiteral(u"请选择要删除的条目。"));
     QStringList safePaths;
-    for (const ArchivePreviewEntry& entry : entries)
+    QStringList removed;  // a folder row's name ends in "/": a file row's takes that entry alone
+    for (const ArchivePreviewEntry& entry : entries) {
         safePaths.append(PreviewToolRuns::safeToolPath(entry, PreviewToolRuns::Action::deletion));
+        removed.append(safePaths.last() +
+                       (entry.path.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString()));
+    }
     const QString extension = editExtension(archiveURL);
     if (!ArchiveFormat::isEditable(archiveURL)) {
         throw ArchiveError::commandFailed(QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，") +
@@ -186,7 +190,7 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
     attempts.step = [&](const ArchiveDriver& driver) {
         PreviewToolRuns::refuseSwitchLikeNames(driver, safePaths, PreviewToolRuns::Action::deletion);
         before = requireListed(archive, listed, true);
-        return driver.remove(archive, safePaths, password, work.path(), token);
+        return driver.remove(archive, removed, password, work.path(), token);
     };
     const QString notice = runEdit(work, [&] {
         PreviewToolRuns::runInOrderOrThrow(

@@ -51,7 +51,8 @@ QString workFolder(const QString& folder);
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
                          const QString& workFolder, const QStringList& encryption = {},
                          const QStringList& nameList = {});
-// d: deletes the named entries (a folder with its contents); the temporary archive goes to workFolder.
+// d: deletes the named entries with what the name list leaves in; the temporary archive goes to
+// workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
                             const QStringList& nameList = {});
 // x: extracts archive with its folders into the working folder (outputHere), overwriting without asking;

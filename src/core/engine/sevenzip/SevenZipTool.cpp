@@ -327,7 +327,13 @@ ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QSt
 std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
                                             const std::optional<QString>& password, const QString& workFolder,
                                             const CancellationToken& token) const {
-    const SevenZipNameList names(entryPaths);
+    // 7-Zip takes a name for the entry and everything below it; "a/" names folders alone, so a file's
+    // name keeps what lies below a folder of the same name.
+    QStringList below;
+    for (const QString& path : entryPaths) {
+        if (!path.endsWith(QLatin1Char('/'))) below << path + QLatin1Char('/');
+    }
+    const SevenZipNameList names(entryPaths, below);
     return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
                {archive}, token, password);
 }
