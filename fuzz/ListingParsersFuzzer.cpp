@@ -1,6 +1,6 @@
 // The input is a tool's output, decoded as the process runner decodes it, and goes to every listing
 // parser; the rows then pass through the rules that follow a listing: 7-Zip's line feeds given back
-// (its listing of the entries with one taken to be the same), its links' check.
+// (its other listings taken to be the same), its links' check.
 
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/driver/PreviewEntryRules.h"
@@ -40,20 +40,34 @@ void readInPieces(QStringView output, QByteArrayView printed, const PreviewListi
     if (reader.finish(output, printed).entries != whole.entries) __builtin_trap();
 }
 
-// A row given its line feed back differs from the printed one only there.
-void restoreLineFeeds(const QList<ArchivePreviewEntry>& printed, const PreviewListing& withLineFeeds) {
-    if (!SevenZipLineFeeds::mayHoldLineFeeds(printed)) return;
-    QHash<QString, int> paths;
-    for (const ArchivePreviewEntry& row : withLineFeeds.entries) ++paths[row.path];
-    QList<ArchivePreviewEntry> restored = printed;
-    SevenZipLineFeeds::restore(restored, paths);
+// A row given its line feeds back differs from the printed one only where it printed "_".
+void requireOnlyLineFeedsRestored(const QList<ArchivePreviewEntry>& printed,
+                                  const QList<ArchivePreviewEntry>& restored) {
     if (restored.size() != printed.size()) __builtin_trap();
     for (qsizetype index = 0; index < restored.size(); ++index) {
         const QString& path = restored[index].path;
         if (path != printed[index].path &&
-            path != QString(printed[index].path).replace(QLatin1Char('_'), QLatin1Char('\n')))
+            QString(path).replace(QLatin1Char('\n'), QLatin1Char('_')) != printed[index].path)
             __builtin_trap();
     }
+}
+
+// The listing taken for every listing of the entries with line feeds and of each form, and its paths
+// for a ZIP directory's names.
+void restoreLineFeeds(const QList<ArchivePreviewEntry>& printed, const PreviewListing& withLineFeeds) {
+    if (!SevenZipLineFeeds::mayHoldLineFeeds(printed)) return;
+    QHash<QString, int> paths;
+    QStringList names;
+    for (const ArchivePreviewEntry& row : withLineFeeds.entries) {
+        ++paths[row.path];
+        names << row.path;
+    }
+    QList<ArchivePreviewEntry> restored = printed;
+    SevenZipLineFeeds::restore(restored, paths, [&](const QString&) { return withLineFeeds.entries; });
+    requireOnlyLineFeedsRestored(printed, restored);
+    restored = printed;
+    SevenZipLineFeeds::restoreFromDirectory(restored, names);
+    requireOnlyLineFeedsRestored(printed, restored);
 }
 
 }  // namespace

@@ -140,8 +140,12 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
                                           const std::optional<ArchiveIdentity>& listed) const {
     if (entries.isEmpty()) throw ArchiveError::commandFailed(QStringLiteral(u"请选择要删除的条目。"));
     QStringList safePaths;
-    for (const ArchivePreviewEntry& entry : entries)
+    QStringList removed;  // a folder row's name ends in "/": a file row's takes that entry alone
+    for (const ArchivePreviewEntry& entry : entries) {
         safePaths.append(PreviewToolRuns::safeToolPath(entry, PreviewToolRuns::Action::deletion));
+        removed.append(safePaths.last() +
+                       (entry.path.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString()));
+    }
     const QString extension = editExtension(archiveURL);
     if (!ArchiveFormat::isEditable(archiveURL)) {
         throw ArchiveError::commandFailed(QStringLiteral(u"当前仅支持编辑 ZIP / 7Z 压缩包，") +
@@ -159,7 +163,7 @@ QString PreviewEditService::deleteEntries(const QList<ArchivePreviewEntry>& entr
         before = requireListed(archive, listed, true);
         // zip writes into an archive with other links instead of replacing it: it gets a copy of its own.
         const QString edited = work.editedArchive(driver.program() == ToolFallback::Program::infoZip);
-        return driver.remove(edited, safePaths, password, work.path(), token);
+        return driver.remove(edited, removed, password, work.path(), token);
     };
     PreviewToolRuns::runInOrderOrThrow(
         m_programs, ToolFallback::order(archiveURL, false), attempts,

@@ -12,13 +12,17 @@ namespace PreviewToolRuns {
 namespace {
 
 // A deletion is no extraction: its refusal says nothing of "解压失败".
-ArchiveError unsafePath(const QString& path, Action action) {
+ArchiveError refusal(const QString& why, const QString& path, Action action) {
     const QString verb = action == Action::preview      ? QStringLiteral(u"预览")
                          : action == Action::extraction ? QStringLiteral(u"提取")
                                                         : QStringLiteral(u"删除");
-    const QString reason = QStringLiteral(u"压缩包内路径不安全，无法") + verb + QStringLiteral(u"：") + path;
+    const QString reason = why + QStringLiteral(u"，无法") + verb + QStringLiteral(u"：") + path;
     return action == Action::deletion ? ArchiveError::commandFailed(reason)
                                       : ArchiveError::extractFailed(reason);
+}
+
+ArchiveError unsafePath(const QString& path, Action action) {
+    return refusal(QStringLiteral(u"压缩包内路径不安全"), path, action);
 }
 
 }  // namespace
@@ -35,6 +39,8 @@ QString safeRelativePath(const QString& path, Action action) {
 }
 
 QString safeToolPath(const ArchivePreviewEntry& entry, Action action) {
+    if (entry.unknownName)
+        throw refusal(QStringLiteral(u"压缩包内名称中的换行符无法确定（显示为“_”）"), entry.path, action);
     QString name = entry.toolPath.isEmpty() ? entry.path : entry.toolPath;
     // A stored "../" the tools drop where they write the entry, as its row shows it, leads nowhere else.
     const bool landsAsShown = !entry.path.isEmpty() && PreviewEntryRules::writtenPath(name) == entry.path;

@@ -26,7 +26,8 @@ QString safeRelativePath(const QString& path, Action action = Action::preview);
 
 // The name the tools know an entry by, exactly as stored: a legacy name as printed, any other as
 // listed, a folder's without its "/". It is checked with every "\" read as "/", but goes to the tools
-// as it is: on Unix they take "\", a line feed and "//" as part of the name.
+// as it is: on Unix they take "\", a line feed and "//" as part of the name. A row whose name is not
+// known (ArchivePreviewEntry::unknownName) is refused.
 QString safeToolPath(const ArchivePreviewEntry& entry, Action action);
 
 // Where the tools write an entry listed as path, relative to their output folder: its pieces between

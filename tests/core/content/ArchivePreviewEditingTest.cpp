@@ -113,6 +113,21 @@ TEST_F(ArchivePreviewEditingTest, DeletesOnlyTheNamedEntries) {
         const QString both = sevenZipArchive("both-" + name, type);
         service.deleteEntries({entry("docs/"), entry("a.txt")}, both, {}, m_token);
         EXPECT_EQ(listedPaths(both), without(kSamplePaths, {"a.txt", "docs/", "docs/r.txt"}));
+        // A file "a" beside entries below a folder "a": each row takes what it shows.
+        m_tree.writeFile("nested/a", "file");
+        m_tree.writeFile("nested/ax", "x");
+        m_tree.writeFile("nested/axy", "y");
+        const QStringList nestedPaths{"a", "a/x", "a/x/y"};
+        for (const auto& [row, left] :
+             {std::pair{"a", QStringList{"a/x", "a/x/y"}}, std::pair{"a/", QStringList{"a"}}}) {
+            const QString nested = m_tree.path(QStringLiteral("nested-%1-").arg(left.size()) + name);
+            runTool("/usr/bin/7zz", QStringList{"a"} + type + QStringList{"--", nested, "a", "ax", "axy"},
+                    m_tree.path("nested"));
+            runTool("/usr/bin/7zz", {"rn", "--", nested, "ax", "a/x", "axy", "a/x/y"});
+            ASSERT_EQ(listedPaths(nested), nestedPaths);
+            service.deleteEntries({entry(row)}, nested, {}, m_token);
+            EXPECT_EQ(listedPaths(nested), left) << row;
+        }
     }
 }
 
@@ -408,7 +423,7 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     EXPECT_EQ(modes.readAll(), "600\n600\n") << "what the tool writes is private from the start";
     QFile names(sevenZip.path() + ".names");
     ASSERT_TRUE(names.open(QIODevice::ReadOnly));
-    EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs\"\n");
+    EXPECT_EQ(names.readAll(), "\"" + added.toUtf8() + "\"\n\"docs/\"\n");
 }
 
 // Killed at 7-Zip's rename, or while it wrote: the archive is as it was, since only velmora's own rename

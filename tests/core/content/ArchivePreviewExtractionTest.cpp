@@ -60,8 +60,12 @@ TEST(PreviewToolRuns, SafeRelativePaths) {
 // prints as "_" and unrar as it is), a "\" that Unix keeps as a character, "//", blanks at its ends or
 // blanks alone, a leading byte order mark. The tools are asked for that entry exactly, and an extraction
 // that writes nothing fails. An entry named "." shows as "_", and one stored as "../ka.txt" as "ka.txt",
-// where extraction writes them.
+// where extraction writes them. Names 7-Zip prints alike ("x_y_z.txt") each keep their line feeds; one
+// with more forms than 7-Zip's listings may try shows as printed and takes no action.
 TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsStored) {
+    const QList<std::pair<QString, QByteArray>> lineFeeds{
+        {"x\ny_z.txt", "first"}, {"x_y\nz.txt", "second"}, {"x_y_z.txt", "none"}, {"x\ny\nz.txt", "both"}};
+    const QString tooMany = QStringLiteral("a_b_c_d_e\nf");
     const QString zip =
         m_tree.writeFile("odd.zip", LegacyArchives::zip({{"a\nb.txt", "newline"},
                                                          {"docs\\readme.txt", "backslash"},
@@ -69,7 +73,12 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
                                                          {"snake_case.txt", "snake"},
                                                          {".", "dot"},
                                                          {"../ka.txt", "climbed"},
-                                                         {QByteArray("\xEF\xBB\xBF") + "bom.txt", "bom"}},
+                                                         {QByteArray("\xEF\xBB\xBF") + "bom.txt", "bom"},
+                                                         {"x\ny_z.txt", "first"},
+                                                         {"x_y\nz.txt", "second"},
+                                                         {"x_y_z.txt", "none"},
+                                                         {"x\ny\nz.txt", "both"},
+                                                         {tooMany.toUtf8(), "many"}},
                                                         LegacyArchives::Host::unix));
     const QString bom = QChar(0xFEFF) + QStringLiteral("bom.txt");
     const QList<std::pair<QString, QByteArray>> blanks{
@@ -90,10 +99,11 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
     m_tree.writeFile("odd/nl\nname", "newline");
     m_tree.writeFile("odd/back\\slash", "backslash");
     m_tree.writeFile("odd/snake_case.txt", "snake");
+    for (const auto& [name, data] : lineFeeds) m_tree.writeFile("odd/" + name, data);
     runTool("/usr/bin/7zz", {"a", "-bd", m_tree.path("odd.7z"), "."}, m_tree.path("odd"));
     runTool("/usr/bin/rar", {"a", "-idq", m_tree.path("odd.rar"), "."}, m_tree.path("odd"));
     QStringList tarred{"--", "nl\nname", "back\\slash", "snake_case.txt"};
-    for (const auto& blank : blanks) tarred << blank.first;
+    for (const auto& named : blanks + lineFeeds) tarred << named.first;
     runTool("/usr/bin/tar", QStringList{"-cf", m_tree.path("odd.tar")} + tarred, m_tree.path("odd"));
     const ArchiveError notWritten = ArchiveError::extractFailed("未能提取压缩包内文件：missing.txt");
     const struct {
@@ -102,28 +112,30 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
         std::optional<ArchiveError> nothingExtracted;  // for a name the archive does not hold
     } archives[] = {
         {zip,
-         {{"a\nb.txt", "newline"},
-          {"docs\\readme.txt", "backslash"},
-          {"a//b.txt", "doubled"},
-          {"snake_case.txt", "snake"},
-          {"_", "dot"},
-          {"ka.txt", "climbed"},
-          {bom, "bom"}},
+         QList<std::pair<QString, QByteArray>>{{"a\nb.txt", "newline"},
+                                               {"docs\\readme.txt", "backslash"},
+                                               {"a//b.txt", "doubled"},
+                                               {"snake_case.txt", "snake"},
+                                               {"_", "dot"},
+                                               {"ka.txt", "climbed"},
+                                               {bom, "bom"},
+                                               {tooMany, "many"}} +
+             lineFeeds,
          notWritten},
         {m_tree.path("odd.7z"),
          QList<std::pair<QString, QByteArray>>{
              {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
-             blanks,
+             blanks + lineFeeds,
          notWritten},
         {m_tree.path("odd.rar"),
          QList<std::pair<QString, QByteArray>>{
              {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
-             blanks,
+             blanks + lineFeeds,
          ArchiveError::noFiles()},  // unrar says so itself
         {m_tree.path("odd.tar"),
          QList<std::pair<QString, QByteArray>>{
              {"nl\nname", "newline"}, {"back\\slash", "backslash"}, {"snake_case.txt", "snake"}} +
-             blanks,
+             blanks + lineFeeds,
          std::nullopt},
         {unzipOnly, words, std::nullopt},
     };
@@ -159,6 +171,21 @@ TEST_F(ArchivePreviewExtractionTest, OddNamesAreListedPreviewedAndExtractedAsSto
                   *odd.nothingExtracted);
         EXPECT_FALSE(QFileInfo::exists(destination)) << "no empty folder is left for a selection of nothing";
     }
+    m_tree.writeFile("many/" + tooMany, "many");
+    runTool("/usr/bin/7zz", {"a", "-bd", m_tree.path("many.7z"), "."}, m_tree.path("many"));
+    const QList<ArchivePreviewEntry> unknown = service.previewEntries(m_tree.path("many.7z"), {}, m_token);
+    ASSERT_EQ(paths(unknown), QStringList{"a_b_c_d_e_f"});
+    const QString why = QStringLiteral(u"压缩包内名称中的换行符无法确定（显示为“_”），无法");
+    EXPECT_EQ(
+        failure([&] { service.extractedPreviewFile(unknown.first(), m_tree.path("many.7z"), {}, m_token); }),
+        ArchiveError::extractFailed(why + QStringLiteral(u"预览：a_b_c_d_e_f")));
+    EXPECT_EQ(failure([&] {
+                  service.extractEntries(unknown, m_tree.path("many.7z"), m_tree.path("out/many"), {},
+                                         m_token);
+              }),
+              ArchiveError::extractFailed(why + QStringLiteral(u"提取：a_b_c_d_e_f")));
+    EXPECT_EQ(failure([&] { service.deleteEntries(unknown, m_tree.path("many.7z"), {}, m_token); }),
+              ArchiveError::commandFailed(why + QStringLiteral(u"删除：a_b_c_d_e_f")));
     const QString whole = m_tree.path("out/whole");
     const ArchiveService extraction(ArchiveService::standardExtractors(), nullptr);
     extraction.extract({unzipOnly}, whole, std::nullopt, ExtractionOptions{}, 1, m_token);

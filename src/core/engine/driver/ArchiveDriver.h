@@ -70,8 +70,9 @@ public:
     // Tests the named entries (every entry when none is named), writing nothing.
     virtual std::optional<ToolRun> test(const QString& archive, const std::optional<QString>& password,
                                         const QStringList& entryPaths, const CancellationToken& token) const;
-    // Deletes the named entries (a folder with its contents), the new archive written in workFolder
-    // before it replaces the old one; the password opens encrypted names.
+    // Deletes the named entries: a name ending in "/" a folder with its contents, any other that entry
+    // alone; the new archive is written in workFolder before it replaces the old one; the password opens
+    // encrypted names.
     virtual std::optional<ToolRun> remove(const QString& archive, const QStringList& entryPaths,
                                           const std::optional<QString>& password, const QString& workFolder,
                                           const CancellationToken& token) const;

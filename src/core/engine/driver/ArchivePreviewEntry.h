@@ -18,6 +18,9 @@ struct ArchivePreviewEntry {
     // A legacy name with no decoding (a file system's bytes that do not read as Chinese): path shows
     // its bytes readably, while items extracted from it keep the tool's name.
     bool undecodedName = false;
+    // A name whose line feeds the tool printed as "_" where nothing tells which: path is as printed, and
+    // the row takes no action of its own, which could reach another entry.
+    bool unknownName = false;
 
     const QString& id() const { return path; }
 

@@ -58,10 +58,15 @@ std::optional<QString> locate() { return CommandLocator::firstExisting({kZipPath
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths,
                             const QString& workFolder) {
     QStringList arguments{QStringLiteral("-b"), workFolder, QStringLiteral("-d"), archive};
-    // zip matches a folder's name to its own entry ("docs/") only with the "/", and "*" spans "/".
+    // zip matches a folder's name to its own entry ("docs/") only with the "/", and "*" spans "/"; a
+    // file's name is that entry alone.
     for (const QString& path : entryPaths) {
+        if (!path.endsWith(QLatin1Char('/'))) {
+            arguments << InfoZip::entryPattern(path);
+            continue;
+        }
         const QString pattern = InfoZip::entryPattern(path);
-        arguments << pattern << pattern + QStringLiteral("/*");
+        arguments << pattern << pattern + QLatin1Char('*');
     }
     return arguments;
 }

@@ -37,8 +37,8 @@ QStringList extractEntryArguments(const QString& archive, const QString& entryPa
 
 namespace Zip {
 std::optional<QString> locate();  // kZipPath, when it is there
-// -b <workFolder> -d: deletes the named entries, each with everything below it (a folder with its
-// contents, as 7-Zip deletes them), writing the temporary archive in workFolder.
+// -b <workFolder> -d: deletes the named entries (ArchiveDriver::remove), writing the temporary archive
+// in workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder);
 
 // Creating archives. zip takes existing names literally, and "--" ends its switches.

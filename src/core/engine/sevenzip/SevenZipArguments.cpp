@@ -37,6 +37,11 @@ std::optional<QStringList> lineFeedListArguments(const QString& archive) {
                        QStringLiteral("--"), archive};
 }
 
+QStringList exactListArguments(const QString& archive, const QString& entryPath) {
+    return QStringList{QStringLiteral("l"), QStringLiteral("-slt")} << endOfSwitches() << archive
+                                                                    << entryPath;
+}
+
 QString linkChecks(bool off) { return off ? QStringLiteral("-snld20") : QStringLiteral("-snld"); }
 
 QStringList extractEntriesArguments(const QString& archive, const QStringList& entryPaths, bool linkChecksOff,

@@ -36,6 +36,8 @@ QStringList plainListArguments(const QString& archive);
 // l -slt of the entries with a line feed in a name of their path, which 7-Zip prints as "_"; the
 // pattern is a wildcard, and so is the archive path then: nothing for a path holding one.
 std::optional<QStringList> lineFeedListArguments(const QString& archive);
+// l -slt of the entry named exactly entryPath, with what lies below it.
+QStringList exactListArguments(const QString& archive, const QString& entryPath);
 // -snld, or -snld20 with linkChecksOff: see extractArguments.
 QString linkChecks(bool off);
 // x: extracts the named entries (a folder with its contents) with their paths into the working folder,
@@ -51,7 +53,8 @@ QString workFolder(const QString& folder);
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
                          const QString& workFolder, const QStringList& encryption = {},
                          const QStringList& nameList = {});
-// d: deletes the named entries (a folder with its contents); the temporary archive goes to workFolder.
+// d: deletes the named entries with what the name list leaves in; the temporary archive goes to
+// workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder,
                             const QStringList& nameList = {});
 // x: extracts archive with its folders into the working folder (outputHere), overwriting without asking;

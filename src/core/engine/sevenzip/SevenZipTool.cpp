@@ -1,5 +1,7 @@
 #include "core/engine/sevenzip/SevenZipTool.h"
 
+#include "core/base/FileSystemError.h"
+#include "core/base/ZipCentralDirectory.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
@@ -200,6 +202,12 @@ std::optional<ToolRun> SevenZipTool::listWithLineFeeds(const QString& archive,
     return run(*arguments, {archive}, token, password);
 }
 
+ToolRun SevenZipTool::listEntry(const QString& archive, const QString& entryPath,
+                                const CancellationToken& token) const {
+    return run(ArchiveTools::SevenZip::exactListArguments(archive, entryPath), {archive}, token,
+               std::nullopt);
+}
+
 ToolRun SevenZipTool::listPlain(const QString& archive, const std::optional<QString>& password,
                                 const CancellationToken& token) const {
     return run(ArchiveTools::SevenZip::plainListArguments(archive), {archive}, token, password);
@@ -339,7 +347,13 @@ ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QSt
 std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
                                             const std::optional<QString>& password, const QString& workFolder,
                                             const CancellationToken& token) const {
-    const SevenZipNameList names(entryPaths);
+    // 7-Zip takes a name for the entry and everything below it; "a/" names folders alone, so a file's
+    // name keeps what lies below a folder of the same name.
+    QStringList below;
+    for (const QString& path : entryPaths) {
+        if (!path.endsWith(QLatin1Char('/'))) below << path + QLatin1Char('/');
+    }
+    const SevenZipNameList names(entryPaths, below);
     return editRun(
         ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
         archive, password, token);
@@ -358,17 +372,47 @@ ToolRun SevenZipTool::withLinkCheckRetry(const QString& archive, const QString& 
 
 namespace {
 
-// 7-Zip prints a line feed in a name as "_": its listing of the entries that hold one tells which rows do.
-void restoreLineFeeds(const SevenZipTool& sevenZip, const QString& archive,
+// The Unicode names of a ZIP's directory, in its order; nothing where it cannot be read.
+std::optional<QStringList> storedZipNames(const ArchiveRef& archive) {
+    std::optional<ZipCentralDirectory::Directory> directory;
+    try {
+        directory = archive.zipDirectory().directory();
+    } catch (const FileSystemError&) {
+        return std::nullopt;
+    }
+    if (!directory) return std::nullopt;
+    QStringList names;
+    ZipCentralDirectory::walk(directory->bytes, directory->entryCount,
+                              [&names](const ZipCentralDirectory::Header& header) {
+                                  names.append(ZipCentralDirectory::unicodeName(header).value_or(QString()));
+                              });
+    return names;
+}
+
+// 7-Zip prints a line feed in a name as "_": a ZIP's directory tells which rows hold one, else its
+// listings of the entries that hold one and of the forms each printed name may stand for. Those forms
+// go on its command line, where no name an archive encrypts may stand: with a password, none is tried.
+void restoreLineFeeds(const SevenZipTool& sevenZip, const ArchiveRef& archive,
                       const std::optional<QString>& password, const CancellationToken& token,
                       QList<ArchivePreviewEntry>& entries) {
     if (!SevenZipLineFeeds::mayHoldLineFeeds(entries)) return;
-    const std::optional<ToolRun> run = sevenZip.listWithLineFeeds(archive, password, token);
+    if (archive.family() == ArchiveFormat::Family::zip) {
+        if (const std::optional<QStringList> names = storedZipNames(archive))
+            return SevenZipLineFeeds::restoreFromDirectory(entries, *names);
+    }
+    const std::optional<ToolRun> run = sevenZip.listWithLineFeeds(archive.path(), password, token);
     if (!run || !run->succeeded()) return;
     QHash<QString, int> paths;
     for (const ArchivePreviewEntry& row : SevenZipListingReader::parse(run->result.output).entries)
         ++paths[row.path];
-    SevenZipLineFeeds::restore(entries, paths);
+    const bool formsMayBeTried = !ArchiveTools::givenPassword(password);
+    SevenZipLineFeeds::restore(entries, paths,
+                               [&](const QString& name) -> std::optional<QList<ArchivePreviewEntry>> {
+                                   if (!formsMayBeTried) return std::nullopt;
+                                   const ToolRun listed = sevenZip.listEntry(archive.path(), name, token);
+                                   if (!listed.succeeded()) return std::nullopt;
+                                   return SevenZipListingReader::parse(listed.result.output).entries;
+                               });
 }
 
 // The technical listing's rows, for the browser. 7-Zip names the systems of ZIP entries: without a
@@ -379,7 +423,7 @@ PreviewListing technicalRows(const SevenZipTool& sevenZip, PreviewListing rows, 
     if (rows.isEncrypted && !ArchiveTools::givenPassword(password) &&
         !PreviewEntryRules::containsMojibakePath(rows.entries))
         throw ArchiveError::wrongPassword();
-    if (!archive.isCompoundTar()) restoreLineFeeds(sevenZip, archive.path(), password, token, rows.entries);
+    if (!archive.isCompoundTar()) restoreLineFeeds(sevenZip, archive, password, token, rows.entries);
     return rows;
 }
 

@@ -51,7 +51,7 @@ public:
     // The technical listing's rows, else the plain listing's; of a compressed TAR only the technical
     // listing runs, through its layer: the plain one would read the layer. An encrypted archive listed
     // without a password is a password problem, as is a run that says so. A line feed in a name, which
-    // 7-Zip prints as "_", is restored where its listing of such names tells (SevenZipLineFeeds).
+    // 7-Zip prints as "_", is restored where a ZIP's directory or its listings tell (SevenZipLineFeeds).
     Listing readListing(const ArchiveRef& archive, const std::optional<QString>& password,
                         const CancellationToken& token) const override;
     // l -slt; always runs.
@@ -67,6 +67,8 @@ public:
     // nothing runs for an archive path 7-Zip would read as a wildcard.
     std::optional<ToolRun> listWithLineFeeds(const QString& archive, const std::optional<QString>& password,
                                              const CancellationToken& token) const;
+    // l -slt of the entry named exactly entryPath, and of what lies below it; never with a password.
+    ToolRun listEntry(const QString& archive, const QString& entryPath, const CancellationToken& token) const;
     // l: the plain listing.
     ToolRun listPlain(const QString& archive, const std::optional<QString>& password,
                       const CancellationToken& token) const;
