@@ -2,12 +2,12 @@
 
 #include "core/base/CancellationError.h"
 #include "core/engine/run/PasswordTerminal.h"
+#include "core/engine/run/ProcessGroupProgress.h"
 #include "core/engine/run/ProcessRunnerError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemErrorText.h"
 #include "platform/ToolText.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -408,43 +408,6 @@ void finish(Stream& stream, const OutputHandler& outputHandler) {
     stream.text.squeeze();
 }
 
-// A number a /proc file of the process gives: the value after `label` in /proc/<pid>/io, or the first
-// two fields of /proc/<pid>/schedstat (its time on a CPU and its time waiting for one, in ns).
-qint64 procNumber(const QString& path, const QByteArray& label) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray text = file.readAll();
-    if (label.isEmpty()) {
-        const QList<QByteArray> fields = text.simplified().split(' ');
-        return fields.size() < 2 ? 0 : fields[0].toLongLong() + fields[1].toLongLong();
-    }
-    const qsizetype at = text.indexOf(label);
-    return at < 0 ? 0 : text.mid(at + label.size(), text.indexOf('\n', at) - at - label.size()).toLongLong();
-}
-
-// How far the tool's process group has come: what its processes have read and written (rchar, wchar) and
-// the time each has run or waited to run. A tool that prints nothing while it reads or computes is
-// working (GNU tar prints a large entry's line only once it has read past its data, through its
-// decompressor), and so is one that writes a large file to a slow disk, or one a loaded machine keeps
-// waiting for a CPU; a hung one sleeps, and none of these grows.
-qint64 groupProgress(pid_t group) {
-    qint64 progress = 0;
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.front().isDigit()) continue;
-        const QString process = QStringLiteral("/proc/") + name;
-        QFile stat(process + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        // pid (comm) state ppid pgrp …: the name may hold spaces and parentheses.
-        const QByteArray fields = stat.readAll();
-        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-        if (after.size() < 3 || after[2].toLongLong() != group) continue;
-        progress += procNumber(process + QStringLiteral("/io"), "rchar: ") +
-                    procNumber(process + QStringLiteral("/io"), "wchar: ") +
-                    procNumber(process + QStringLiteral("/schedstat"), {});
-    }
-    return progress;
-}
-
 std::optional<double> gSilenceLimitForTesting;
 
 int openPidfd(pid_t pid) {
@@ -539,7 +502,7 @@ public:
           m_limit(std::chrono::duration_cast<Clock::duration>(
               std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)))),
           m_deadline(Clock::now() + m_limit),
-          m_progressAtDeadline(groupProgress(pid)) {}
+          m_progressAtDeadline(ProcessGroupProgress::of(pid)) {}
 
     void heard() { m_deadline = Clock::now() + m_limit; }
     int remainingMs() const {
@@ -551,7 +514,7 @@ public:
     bool hung(Clock::time_point now) {
         if (now < m_deadline) return false;
         // Silent but still working: not hung.
-        const qint64 progress = groupProgress(m_pid);
+        const qint64 progress = ProcessGroupProgress::of(m_pid);
         if (progress != m_progressAtDeadline) m_deadline = now + m_limit;
         m_progressAtDeadline = progress;
         return now >= m_deadline;
