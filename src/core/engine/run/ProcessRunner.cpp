@@ -17,9 +17,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,10 @@ LaunchObserver gLaunchObserver;
 
 // How long a terminated tool gets to exit on SIGTERM before its group is killed.
 constexpr auto kTerminationGrace = std::chrono::milliseconds(1500);
+// A launch out of descriptors tries again after the first wait, then twice as long each time up to
+// the last.
+constexpr auto kFirstDescriptorWait = std::chrono::milliseconds(10);
+constexpr auto kLastDescriptorWait = std::chrono::milliseconds(1280);
 // Without a pidfd the loop wakes this often to ask whether the child has exited.
 constexpr int kExitCheckIntervalMs = 50;
 // How often a password terminal looks whether the tool waits for its answer.
@@ -62,11 +68,21 @@ void setNonBlocking(int fd, bool nonBlocking) {
     ::fcntl(fd, F_SETFL, nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
 }
 
+// A launch that found the process out of descriptors (EMFILE, ENFILE); run() waits and tries again.
+struct OutOfDescriptors {};
+
+[[noreturn]] void throwLaunchFailed(int error, const QString& reason) {
+    if (error == EMFILE || error == ENFILE) throw OutOfDescriptors();
+    throw ProcessRunnerError::launchFailed(reason);
+}
+
+[[noreturn]] void throwLaunchFailed(int error) {
+    throwLaunchFailed(error, SystemErrorText::reason(error, SystemErrorText::Access::run));
+}
+
 void makePipe(Pipe& pipe) {
     std::array<int, 2> fds{};
-    if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
-        throw ProcessRunnerError::launchFailed(SystemErrorText::reason(errno, SystemErrorText::Access::run));
-    }
+    if (::pipe2(fds.data(), O_CLOEXEC) != 0) throwLaunchFailed(errno);
     pipe.read.reset(fds[0]);
     pipe.write.reset(fds[1]);
     setNonBlocking(fds[0], true);
@@ -270,7 +286,7 @@ pid_t spawn(const QString& executable, const QStringList& arguments, const std::
         pid < 0 ? ChildFailure{cloneError, false} : childFailure(report.read.get());
     if (failure) {
         if (pid > 0) reap(pid);
-        throw ProcessRunnerError::launchFailed(launchFailure(executable, *failure));
+        throwLaunchFailed(failure->errorNumber, launchFailure(executable, *failure));
     }
     return pid;
 }
@@ -426,9 +442,7 @@ struct ChildInput {
         if (throughPipe) makeInputPipe(pipe, *request.standardInputLine);
         if (!request.standardInputLine || throughPipe) return;
         terminal = PasswordTerminal::open(*request.standardInputLine);
-        if (!terminal)
-            throw ProcessRunnerError::launchFailed(
-                SystemErrorText::reason(errno, SystemErrorText::Access::run));
+        if (!terminal) throwLaunchFailed(errno);
     }
 
     const bool throughPipe;
@@ -570,8 +584,24 @@ void setLaunchObserverForTesting(LaunchObserver observer) { gLaunchObserver = st
 
 void setSilenceLimitForTesting(std::optional<double> seconds) { gSilenceLimitForTesting = seconds; }
 
-ProcessResult run(const Request& request, const CancellationToken& token) {
-    token.throwIfCancelled();
+namespace {
+
+// Sleeps for `pause`, or less when the token is cancelled meanwhile. A pipe cannot wake it: it waits
+// for want of descriptors.
+void sleepUnlessCancelled(const CancellationToken& token, std::chrono::milliseconds pause) {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool cancelled = false;
+    const CancellationToken::Registration registration = token.onCancel([&] {
+        const std::lock_guard lock(mutex);
+        cancelled = true;
+        woken.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, pause, [&] { return cancelled; });
+}
+
+ProcessResult runOnce(const Request& request, const CancellationToken& token) {
     ChildInput input(request);
     Outputs outputs(request);
     Pipe wake;
@@ -593,6 +623,22 @@ ProcessResult run(const Request& request, const CancellationToken& token) {
     ProcessResult result = resultOf(reap(pid));
     outputs.finishInto(result);
     return result;
+}
+
+}  // namespace
+
+// A process out of descriptors gets them back as its other work ends, so a launch that lacks them
+// waits and tries again, for as long as the run is wanted, instead of failing: a burst of outside
+// runs under a low descriptor limit all finish.
+ProcessResult run(const Request& request, const CancellationToken& token) {
+    for (auto pause = kFirstDescriptorWait;; pause = std::min(pause * 2, kLastDescriptorWait)) {
+        token.throwIfCancelled();
+        try {
+            return runOnce(request, token);
+        } catch (const OutOfDescriptors&) {
+            sleepUnlessCancelled(token, pause);
+        }
+    }
 }
 
 }  // namespace ProcessRunner

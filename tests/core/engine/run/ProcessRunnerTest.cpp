@@ -1,6 +1,7 @@
 #include "core/base/CancellationError.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/run/ProcessRunnerError.h"
+#include "support/DescriptorsTaken.h"
 #include "support/FakeTool.h"
 #include "support/TempTree.h"
 
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -215,6 +218,31 @@ TEST(ProcessRunner, ExitedToolIsNotHeldUpByAGrandchildHoldingItsPipes) {
     const ProcessResult result = runShell(QStringLiteral("echo done; sleep 5 & exit 0"));
     EXPECT_EQ(result.output, QStringLiteral("done\n"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
+
+// Out of descriptors, two runs at once wait for them rather than fail: they run once descriptors are
+// given back, and a cancelled one stops waiting.
+TEST(ProcessRunner, LaunchesWaitForDescriptors) {
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "descriptors given back");
+        CancellationToken token;
+        std::optional<DescriptorsTaken> taken(std::in_place);
+        std::future<ProcessResult> runs[] = {
+            std::async(std::launch::async, [&] { return runShell(QStringLiteral("echo one"), {}, token); }),
+            std::async(std::launch::async, [&] { return runShell(QStringLiteral("echo two"), {}, token); }),
+        };
+        // How long the shortage lasts decides nothing: a run that came after it finds descriptors.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (cancelled) token.cancel();
+        taken.reset();
+        for (std::future<ProcessResult>& run : runs) {
+            if (cancelled) {
+                EXPECT_THROW(run.get(), CancellationError);
+            } else {
+                EXPECT_EQ(run.get().status, 0);
+            }
+        }
+    }
 }
 
 }  // namespace
