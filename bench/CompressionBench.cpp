@@ -2,8 +2,9 @@
 // run directly, and of a compression with hidden files excluded against the one that keeps them. 7Z at the
 // fastest level over ~200 MiB of files, and over a folder of 5,000 small files, where anything velmora does
 // per file (staging used to copy every one) shows most against the bare tool; prints the median of several
-// runs and the ratios. The small files also go to a ZIP at the standard level, against a plain
-// "7zz a -tzip -mx=5" of the folder.
+// runs and the ratios. A ZIP at the standard level, as an outside request makes it, is timed at both
+// ends of the work against both bare tools ("zip -qr" and "7zz a -tzip -mx=5" with its own thread
+// count): 5,000 files of 0.3-2 KB, and 1 GiB in 64 files; the ratio is to the faster tool.
 
 #include "BenchSupport.h"
 #include "core/engine/ArchiveService.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -32,6 +34,9 @@ constexpr int kRounds = 5;
 constexpr int kSmallFolders = 50;
 constexpr int kSmallFilesPerFolder = 100;
 constexpr int kSmallFileBytes = 4096;
+constexpr int kLargeFiles = 64;
+constexpr int kLargeFileMiB = 16;
+constexpr int kLargeRounds = 3;
 
 using BenchSupport::Clock;
 using BenchSupport::median;
@@ -90,6 +95,34 @@ QString writeSmallFiles(const QString& root) {
     return folder;
 }
 
+// 5,000 text files of 0.3-2 KB in folders: <root>/tiny.
+QString writeTinyFiles(const QString& root) {
+    const QString folder = root + QStringLiteral("/tiny");
+    for (int i = 0; i < kSmallFolders; ++i) {
+        const QString subfolder = folder + QStringLiteral("/dir-") + QString::number(i);
+        QDir().mkpath(subfolder);
+        for (int j = 0; j < kSmallFilesPerFolder; ++j) {
+            const int index = i * kSmallFilesPerFolder + j;
+            QFile file(subfolder + QStringLiteral("/file-") + QString::number(j) + QStringLiteral(".txt"));
+            file.open(QIODevice::WriteOnly);
+            file.write(fileContents(quint32(index)).right(300 + index * 7919 % 1701));
+        }
+    }
+    return folder;
+}
+
+// 1 GiB in files of 16 MiB: <root>/large.
+QString writeLargeFiles(const QString& root) {
+    const QString folder = root + QStringLiteral("/large");
+    QDir().mkpath(folder);
+    for (int i = 0; i < kLargeFiles; ++i) {
+        QFile file(folder + QStringLiteral("/part-") + QString::number(i) + QStringLiteral(".bin"));
+        file.open(QIODevice::WriteOnly);
+        for (int j = 0; j < kLargeFileMiB; ++j) file.write(fileContents(quint32(i * kLargeFileMiB + j)));
+    }
+    return folder;
+}
+
 // The argument list velmora gives 7zz for these names in workingFolder, run without velmora.
 double bareSevenZip(const QString& sevenZip, const QStringList& names, const QString& workingFolder,
                     const QString& archive, int threads) {
@@ -118,6 +151,11 @@ double bareZip(const QString& sevenZip, const QString& name, const QString& work
         workingFolder);
 }
 
+double bareInfoZip(const QString& name, const QString& workingFolder, const QString& archive) {
+    return BenchSupport::timeDirectRun(QStringLiteral("/usr/bin/zip"), {QStringLiteral("-qr"), archive, name},
+                                       workingFolder);
+}
+
 double velmora(const QStringList& files, bool excludeHiddenFiles, const QString& archive, int threads,
                CompressionFormat format = CompressionFormat::sevenZip,
                CompressionLevel level = CompressionLevel::fastest) {
@@ -130,6 +168,35 @@ double velmora(const QStringList& files, bool excludeHiddenFiles, const QString&
     const double elapsed = millisecondsSince(start);
     if (progressReports == 0) std::fprintf(stderr, "no progress reported\n");
     return elapsed;
+}
+
+// A ZIP of folder at the standard level, as an outside request makes it, against both bare tools.
+void compareZipEnd(const char* label, const QString& sevenZip, const QString& folder, int threads, int rounds) {
+    const QString root = QFileInfo(folder).path();
+    const QString name = QFileInfo(folder).fileName();
+    const QString archive = root + QStringLiteral("/end.zip");
+    std::vector<double> zipTimes, sevenZipTimes, velmoraTimes;
+    const std::function<void()> cases[] = {
+        [&] { zipTimes.push_back(bareInfoZip(name, root, archive)); },
+        [&] { sevenZipTimes.push_back(bareZip(sevenZip, name, root, archive)); },
+        [&] {
+            velmoraTimes.push_back(
+                velmora({folder}, false, archive, threads, CompressionFormat::zip, CompressionLevel::standard));
+        },
+    };
+    constexpr int kCases = int(std::size(cases));
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < kCases; ++step) {
+            cases[(round + step) % kCases]();
+            QFile::remove(archive);
+        }
+    }
+    const double zipMs = median(zipTimes), sevenZipMs = median(sevenZipTimes), velmoraMs = median(velmoraTimes);
+    std::printf("%s, ZIP at the standard level, median of %d runs\n", label, rounds);
+    std::printf("  zip -qr                           %8.0f ms\n", zipMs);
+    std::printf("  7zz a -tzip -mx=5                 %8.0f ms\n", sevenZipMs);
+    std::printf("  velmora (%2d threads)              %8.0f ms   ratio to the faster tool %.3f\n", threads,
+                velmoraMs, velmoraMs / std::min(zipMs, sevenZipMs));
 }
 
 }  // namespace
@@ -195,5 +262,7 @@ int main(int argc, char** argv) {
     std::printf("  5,000 small files: 7zz a -tzip -mx=5 %6.0f ms\n", zipBareMs);
     std::printf("  5,000 small files: velmora, ZIP   %8.0f ms   ratio to 7zz      %.3f\n", zipVelmoraMs,
                 zipVelmoraMs / zipBareMs);
+    compareZipEnd("5,000 files of 0.3-2 KB", sevenZip, writeTinyFiles(folder.path()), threads, kRounds);
+    compareZipEnd("1 GiB in 64 files", sevenZip, writeLargeFiles(folder.path()), threads, kLargeRounds);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Cost of collecting a tool's output through ProcessRunner, against the same program writing to
-// /dev/null. Prints the median of several runs of each and their ratio.
+// /dev/null, and the cost of a run that prints nothing (/bin/true) as the machine runs more processes:
+// what the runner does per run must not grow with them. Prints the medians and their ratios.
 
 #include "BenchSupport.h"
 #include "core/engine/run/ProcessRunner.h"
@@ -8,14 +9,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kOutputBytes = 30 * 1024 * 1024;
 constexpr int kRounds = 9;
 const char* const kCat = "/bin/cat";
+const char* const kTrue = "/bin/true";
+constexpr int kQuickRounds = 201;
+constexpr int kExtraProcesses[] = {0, 2000};
 
 using BenchSupport::Clock;
 using BenchSupport::median;
@@ -51,6 +60,58 @@ double decodeOnly(const QString& input) {
     return elapsed;
 }
 
+// Processes that only sleep, as a busy desktop has them, started by a keeper of their own so that
+// none is a child of this process; they die with the keeper, and the keeper with the benchmark.
+pid_t startSleepers(int count) {
+    int started[2];
+    if (::pipe(started) != 0) return -1;
+    const pid_t keeper = ::fork();
+    if (keeper != 0) {
+        ::close(started[1]);
+        char done = 0;
+        [[maybe_unused]] const ssize_t read = ::read(started[0], &done, 1);
+        ::close(started[0]);
+        return keeper;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int i = 0; i < count; ++i) {
+        if (::fork() == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;) ::pause();
+        }
+    }
+    [[maybe_unused]] const ssize_t written = ::write(started[1], "", 1);
+    for (;;) ::pause();
+}
+
+void stopSleepers(pid_t keeper) {
+    ::kill(keeper, SIGKILL);
+    ::waitpid(keeper, nullptr, 0);
+}
+
+double quickRunThroughRunner() {
+    const auto start = Clock::now();
+    ProcessRunner::run({.program = QString::fromLatin1(kTrue)}, {});
+    return millisecondsSince(start);
+}
+
+void compareQuickRuns() {
+    for (const int extra : kExtraProcesses) {
+        const pid_t sleepers = startSleepers(extra);
+        std::vector<double> direct;
+        std::vector<double> runner;
+        for (int round = 0; round < kQuickRounds; ++round) {
+            direct.push_back(BenchSupport::timeDirectRun(QString::fromLatin1(kTrue), {}));
+            runner.push_back(quickRunThroughRunner());
+        }
+        stopSleepers(sleepers);
+        std::printf("/bin/true with %d more processes, median of %d runs\n", extra, kQuickRounds);
+        std::printf("  run directly             %8.2f ms\n", median(direct));
+        std::printf("  via ProcessRunner        %8.2f ms (ratio %.2f)\n", median(runner),
+                    median(runner) / median(direct));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,5 +135,6 @@ int main(int argc, char** argv) {
     std::printf("  cat via ProcessRunner    %8.1f ms (collected and decoded)\n", runnerMs);
     std::printf("  of which UTF-8 decoding  %8.1f ms\n", median(decode));
     std::printf("  ratio runner / direct    %8.2f\n", runnerMs / directMs);
+    compareQuickRuns();
     return 0;
 }

@@ -256,12 +256,22 @@ void SingleInstance::serve(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // The buffer stops at the cap, so an endless request costs no more than that.
     socket->setReadBufferSize(kMaxRequestBytes);
-    const auto readRequest = [this, socket] {
+    // A launch writes its request as soon as it is connected. A sender silent for kSilentSender holds
+    // a descriptor for nothing, and enough of them would leave none to accept with: it is dropped,
+    // and a launch that was only slow tries again.
+    auto* silence = new QTimer(socket);
+    silence->setSingleShot(true);
+    silence->setInterval(kSilentSender);
+    connect(silence, &QTimer::timeout, socket, &QLocalSocket::abort);
+    silence->start();
+    const auto readRequest = [this, socket, silence] {
+        silence->start();
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() >= kMaxRequestBytes) socket->abort();
             return;
         }
         const QByteArray line = socket->readLine();
+        silence->stop();
         QObject::disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
         take(socket, line);
     };

@@ -65,10 +65,11 @@ public:
     Outcome claimOrForward(const LaunchRequest& request);
 
     // The primary's server. False when the socket could not be opened. A request longer than
-    // kMaxRequestBytes drops its connection. A server that stopped (QLocalServer closes itself when it
-    // cannot accept a connection, for one when the process is out of descriptors) is found within
-    // kServerCheck and listens again, tried less often while that fails, up to every kRelistenLast;
-    // launches meanwhile keep trying within their patience.
+    // kMaxRequestBytes drops its connection, and so does a sender silent for kSilentSender. A server
+    // that stopped (QLocalServer closes itself when it cannot accept a connection, for one when the
+    // process is out of descriptors) is found within kServerCheck and listens again, tried less often
+    // while that fails, up to every kRelistenLast; launches meanwhile keep trying within their
+    // patience.
     bool listen(Handlers handlers);
     // Whether the server takes connections now.
     bool isListening() const;
@@ -82,6 +83,8 @@ public:
     // Room for any command line: Linux starts no program with more than 6 MiB of arguments and
     // environment, and JSON writes a byte in at most six (a byte of a name that is not UTF-8 as \udcXX).
     static constexpr qint64 kMaxRequestBytes = 40 * 1024 * 1024;
+    // How long a connection may stay silent before its request is whole.
+    static constexpr std::chrono::milliseconds kSilentSender = std::chrono::seconds(5);
     static constexpr std::chrono::milliseconds kServerCheck = std::chrono::seconds(2);
     static constexpr std::chrono::milliseconds kRelistenLast = std::chrono::seconds(16);
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <optional>
 
 // Real velmora processes, each with its own home, runtime, state and temporary folders.
 
@@ -62,11 +64,21 @@ protected:
         return lock.readLine().trimmed().toLongLong();
     }
 
-    // Starts a primary and waits until it holds the lock; later launches wait for its socket.
-    QProcess& startPrimary(const QStringList& arguments = {}) { return startPrimary(arguments, environment()); }
-    QProcess& startPrimary(const QStringList& arguments, const QProcessEnvironment& env) {
+    // Starts a primary and waits until it holds the lock; later launches wait for its socket. A
+    // descriptor limit, when given, is the primary's (ulimit -n).
+    QProcess& startPrimary(const QStringList& arguments = {}, std::optional<rlim_t> descriptorLimit = {}) {
+        return startPrimary(arguments, environment(), descriptorLimit);
+    }
+    QProcess& startPrimary(const QStringList& arguments, const QProcessEnvironment& env,
+                           std::optional<rlim_t> descriptorLimit = {}) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
+        if (descriptorLimit) {
+            process->setChildProcessModifier([limit = *descriptorLimit] {
+                const rlimit lowered{.rlim_cur = limit, .rlim_max = limit};
+                ::setrlimit(RLIMIT_NOFILE, &lowered);
+            });
+        }
         process->start(VELMORA_EXECUTABLE, arguments);
         EXPECT_TRUE(process->waitForStarted());
         const QDeadlineTimer deadline(kSafetyNetMs);

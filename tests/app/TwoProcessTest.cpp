@@ -130,6 +130,41 @@ TEST_F(TwoProcessTest, ABurstOfLaunchesIsTakenWhole) {
     }
 }
 
+// Under a low descriptor limit, as some desktops set, every extraction of a burst from outside is
+// carried out: a run waits for descriptors instead of failing.
+TEST_F(TwoProcessTest, ABurstOfExtractionsUnderALowDescriptorLimitAllFinish) {
+    constexpr int kLaunches = 100;
+    const QString sample = home.writeFile("sample/entry.txt", "x");
+    QProcess zip;
+    zip.setWorkingDirectory(QFileInfo(sample).path());
+    zip.start("zip", {"-q", home.path("sample.zip"), "entry.txt"});
+    ASSERT_TRUE(zip.waitForFinished());
+    for (const rlim_t limit : {64, 128}) {
+        SCOPED_TRACE(limit);
+        const QString folder = home.makeFolder(QStringLiteral("limit%1").arg(limit));
+        QProcess& primary = startPrimary({}, limit);
+        ASSERT_EQ(launch({}).exitCode, 0);  // listening now
+        std::vector<std::unique_ptr<QProcess>> callers;
+        for (int i = 0; i < kLaunches; ++i) {
+            const QString archive = folder + QStringLiteral("/e%1.zip").arg(i);
+            ASSERT_TRUE(QFile::copy(home.path("sample.zip"), archive));
+            callers.push_back(std::make_unique<QProcess>());
+            callers.back()->setProcessEnvironment(environment());
+            callers.back()->start(VELMORA_EXECUTABLE, {"--service-extract", archive});
+        }
+        const QDeadlineTimer deadline(kSafetyNetMs);
+        for (const auto& caller : callers) {
+            ASSERT_TRUE(caller->waitForFinished(int(deadline.remainingTime())));
+            EXPECT_EQ(caller->exitCode(), 0);
+        }
+        for (int i = 0; i < kLaunches; ++i)
+            EXPECT_TRUE(waitForFile(folder + QStringLiteral("/e%1/entry.txt").arg(i), deadline)) << i;
+        EXPECT_EQ(primary.state(), QProcess::Running);
+        primary.kill();
+        primary.waitForFinished();
+    }
+}
+
 // A stopped primary (SIGSTOP) answers nothing: its launches wait in its queue, and once it resumes
 // each is answered and carried out once.
 TEST_F(TwoProcessTest, LaunchesToAStoppedPrimaryAreCarriedOutWhenItResumes) {
@@ -243,6 +278,65 @@ TEST_F(TwoProcessTest, AServerThatCouldNotAcceptListensAgain) {
     EXPECT_EQ(outcome.error, std::nullopt);
     EXPECT_TRUE(primary.isListening());
     EXPECT_EQ(carriedOut, QStringList{"/later"});
+}
+
+// The sockets this process holds.
+int socketCount() {
+    int count = 0;
+    const QString fds = QStringLiteral("/proc/self/fd");
+    for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+        count += QFile::symLinkTarget(fds + "/" + fd).contains("socket:[");
+    return count;
+}
+
+// Senders that connect and close at once, or say nothing or half a request and wait, hold none of the
+// primary's descriptors for long: each connection is closed, and a launch meanwhile is taken.
+TEST_F(TwoProcessTest, SilentSendersAreDroppedAndLaunchesTaken) {
+    SingleInstance primary(home.path("run"));
+    ASSERT_TRUE(primary.tryClaim());
+    QStringList carriedOut;
+    ASSERT_TRUE(primary.listen({
+        .refusal = &RequestRouter::refusal,
+        .carryOut = [&](const LaunchRequest& request) { carriedOut << request.arguments; },
+        .declines = [] { return false; },
+    }));
+    const int before = socketCount();
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const QByteArray path = QFile::encodeName(primary.serverName());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    std::vector<int> waiting;
+    for (int i = 0; i < 60; ++i) {
+        const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(sender, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (i % 3 == 0) {
+            ::close(sender);
+            continue;
+        }
+        if (i % 3 == 1) {
+            ASSERT_EQ(::send(sender, "{\"verb\":", 8, MSG_NOSIGNAL), 8);
+        }
+        waiting.push_back(sender);
+    }
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome;
+    std::thread launch([&] {
+        outcome =
+            SingleInstance(home.path("run"))
+                .claimOrForward({.verb = LaunchRequest::Verb::open, .arguments = {"/taken"}, .cwd = "/"});
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kSafetyNetMs));
+    launch.join();
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_EQ(carriedOut, QStringList{"/taken"});
+    const QDeadlineTimer deadline(kSafetyNetMs);
+    for (const int sender : waiting) {
+        char byte = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::recv(sender, &byte, 1, MSG_DONTWAIT) == 0; },
+                                    int(deadline.remainingTime())));
+        ::close(sender);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socketCount() == before; }, int(deadline.remainingTime())));
 }
 
 // Launches while the primary quits (after half of them, whose work is done): none is taken and dropped;

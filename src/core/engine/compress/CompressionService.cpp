@@ -5,6 +5,7 @@
 #include "core/engine/compress/CompressionOutputs.h"
 #include "core/engine/compress/CompressionStaging.h"
 #include "core/engine/compress/CompressionTarget.h"
+#include "core/engine/compress/ZipCreationChoice.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveTools.h"
 #include "core/engine/driver/ExtractionSteps.h"
@@ -229,13 +230,16 @@ void CompressionService::compressZip(const QStringList& files, const QString& de
                                      const CancellationToken& token) const {
     const std::optional<QString> given = ArchiveTools::givenPassword(password);
     const std::optional<SevenZipTool> sevenZip = m_programs.sevenZipTool();
-    if (given && (!sevenZip || !SevenZipTool::takesZipPassword(*given))) {
+    const bool byZip =
+        !sevenZip ||
+        (m_programs.infoZipTool() && ZipCreationChoice::byZip(files, excludeHiddenFiles, threadCount, token));
+    if (given && (byZip || !SevenZipTool::takesZipPassword(*given))) {
         report(progressHandler, kBeforeRun);
         compressMacCompatibleEncryptedZip(files, destinationURL, level, *given, excludeHiddenFiles, token);
         report(progressHandler, kAfterRun);
         return;
     }
-    if (!sevenZip) {
+    if (byZip) {
         compressPlainZip(files, destinationURL, level, std::nullopt, excludeHiddenFiles, progressHandler,
                          token);
         return;

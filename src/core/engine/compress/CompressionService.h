@@ -10,7 +10,8 @@
 
 // Creates archives with the external tools: 7-Zip for 7Z and, when present, ZIP (encrypted with
 // ZipCrypto, which every unzip opens, when the password is ASCII); the system zip program for split ZIP,
-// for passwords 7-Zip refuses and for ZIP without 7-Zip; tar for TAR.GZ. RAR is never created. Inputs
+// for passwords 7-Zip refuses, for ZIP without 7-Zip and for a ZIP of work it writes faster
+// (ZipCreationChoice: small files); tar for TAR.GZ. RAR is never created. Inputs
 // reach every tool as bare names from one working folder, staged when needed; passwords reach them on
 // standard input or a password terminal, never on the command line. The tools are the back-ends of the
 // programs given (ArchivePrograms), which assemble every argument list.

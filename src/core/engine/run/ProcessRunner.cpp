@@ -2,12 +2,12 @@
 
 #include "core/base/CancellationError.h"
 #include "core/engine/run/PasswordTerminal.h"
+#include "core/engine/run/ProcessGroupProgress.h"
 #include "core/engine/run/ProcessRunnerError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemErrorText.h"
 #include "platform/ToolText.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -17,9 +17,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,10 @@ LaunchObserver gLaunchObserver;
 
 // How long a terminated tool gets to exit on SIGTERM before its group is killed.
 constexpr auto kTerminationGrace = std::chrono::milliseconds(1500);
+// A launch out of descriptors tries again after the first wait, then twice as long each time up to
+// the last.
+constexpr auto kFirstDescriptorWait = std::chrono::milliseconds(10);
+constexpr auto kLastDescriptorWait = std::chrono::milliseconds(1280);
 // Without a pidfd the loop wakes this often to ask whether the child has exited.
 constexpr int kExitCheckIntervalMs = 50;
 // How often a password terminal looks whether the tool waits for its answer.
@@ -63,11 +69,21 @@ void setNonBlocking(int fd, bool nonBlocking) {
     ::fcntl(fd, F_SETFL, nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
 }
 
+// A launch that found the process out of descriptors (EMFILE, ENFILE); run() waits and tries again.
+struct OutOfDescriptors {};
+
+[[noreturn]] void throwLaunchFailed(int error, const QString& reason) {
+    if (error == EMFILE || error == ENFILE) throw OutOfDescriptors();
+    throw ProcessRunnerError::launchFailed(reason);
+}
+
+[[noreturn]] void throwLaunchFailed(int error) {
+    throwLaunchFailed(error, SystemErrorText::reason(error, SystemErrorText::Access::run));
+}
+
 void makePipe(Pipe& pipe) {
     std::array<int, 2> fds{};
-    if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
-        throw ProcessRunnerError::launchFailed(SystemErrorText::reason(errno, SystemErrorText::Access::run));
-    }
+    if (::pipe2(fds.data(), O_CLOEXEC) != 0) throwLaunchFailed(errno);
     pipe.read.reset(fds[0]);
     pipe.write.reset(fds[1]);
     setNonBlocking(fds[0], true);
@@ -276,7 +292,7 @@ pid_t spawn(const QString& executable, const QStringList& arguments, const std::
         pid < 0 ? ChildFailure{cloneError, false} : childFailure(report.read.get());
     if (failure) {
         if (pid > 0) reap(pid);
-        throw ProcessRunnerError::launchFailed(launchFailure(executable, *failure));
+        throwLaunchFailed(failure->errorNumber, launchFailure(executable, *failure));
     }
     return pid;
 }
@@ -414,43 +430,6 @@ void finish(Stream& stream, const OutputHandler& outputHandler) {
     stream.text.squeeze();
 }
 
-// A number a /proc file of the process gives: the value after `label` in /proc/<pid>/io, or the first
-// two fields of /proc/<pid>/schedstat (its time on a CPU and its time waiting for one, in ns).
-qint64 procNumber(const QString& path, const QByteArray& label) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray text = file.readAll();
-    if (label.isEmpty()) {
-        const QList<QByteArray> fields = text.simplified().split(' ');
-        return fields.size() < 2 ? 0 : fields[0].toLongLong() + fields[1].toLongLong();
-    }
-    const qsizetype at = text.indexOf(label);
-    return at < 0 ? 0 : text.mid(at + label.size(), text.indexOf('\n', at) - at - label.size()).toLongLong();
-}
-
-// How far the tool's process group has come: what its processes have read and written (rchar, wchar) and
-// the time each has run or waited to run. A tool that prints nothing while it reads or computes is
-// working (GNU tar prints a large entry's line only once it has read past its data, through its
-// decompressor), and so is one that writes a large file to a slow disk, or one a loaded machine keeps
-// waiting for a CPU; a hung one sleeps, and none of these grows.
-qint64 groupProgress(pid_t group) {
-    qint64 progress = 0;
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.front().isDigit()) continue;
-        const QString process = QStringLiteral("/proc/") + name;
-        QFile stat(process + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        // pid (comm) state ppid pgrp …: the name may hold spaces and parentheses.
-        const QByteArray fields = stat.readAll();
-        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-        if (after.size() < 3 || after[2].toLongLong() != group) continue;
-        progress += procNumber(process + QStringLiteral("/io"), "rchar: ") +
-                    procNumber(process + QStringLiteral("/io"), "wchar: ") +
-                    procNumber(process + QStringLiteral("/schedstat"), {});
-    }
-    return progress;
-}
-
 std::optional<double> gSilenceLimitForTesting;
 
 int openPidfd(pid_t pid) {
@@ -469,9 +448,7 @@ struct ChildInput {
         if (throughPipe) makeInputPipe(pipe, *request.standardInputLine);
         if (!request.standardInputLine || throughPipe) return;
         terminal = PasswordTerminal::open(*request.standardInputLine);
-        if (!terminal)
-            throw ProcessRunnerError::launchFailed(
-                SystemErrorText::reason(errno, SystemErrorText::Access::run));
+        if (!terminal) throwLaunchFailed(errno);
     }
 
     const bool throughPipe;
@@ -545,7 +522,7 @@ public:
           m_limit(std::chrono::duration_cast<Clock::duration>(
               std::chrono::duration<double>(gSilenceLimitForTesting.value_or(kSilenceLimit)))),
           m_deadline(Clock::now() + m_limit),
-          m_progressAtDeadline(groupProgress(pid)) {}
+          m_progressAtDeadline(ProcessGroupProgress::of(pid)) {}
 
     void heard() { m_deadline = Clock::now() + m_limit; }
     int remainingMs() const {
@@ -557,7 +534,7 @@ public:
     bool hung(Clock::time_point now) {
         if (now < m_deadline) return false;
         // Silent but still working: not hung.
-        const qint64 progress = groupProgress(m_pid);
+        const qint64 progress = ProcessGroupProgress::of(m_pid);
         if (progress != m_progressAtDeadline) m_deadline = now + m_limit;
         m_progressAtDeadline = progress;
         return now >= m_deadline;
@@ -613,8 +590,24 @@ void setLaunchObserverForTesting(LaunchObserver observer) { gLaunchObserver = st
 
 void setSilenceLimitForTesting(std::optional<double> seconds) { gSilenceLimitForTesting = seconds; }
 
-ProcessResult run(const Request& request, const CancellationToken& token) {
-    token.throwIfCancelled();
+namespace {
+
+// Sleeps for `pause`, or less when the token is cancelled meanwhile. A pipe cannot wake it: it waits
+// for want of descriptors.
+void sleepUnlessCancelled(const CancellationToken& token, std::chrono::milliseconds pause) {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool cancelled = false;
+    const CancellationToken::Registration registration = token.onCancel([&] {
+        const std::lock_guard lock(mutex);
+        cancelled = true;
+        woken.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, pause, [&] { return cancelled; });
+}
+
+ProcessResult runOnce(const Request& request, const CancellationToken& token) {
     ChildInput input(request);
     Outputs outputs(request);
     Pipe wake;
@@ -636,6 +629,22 @@ ProcessResult run(const Request& request, const CancellationToken& token) {
     ProcessResult result = resultOf(reap(pid));
     outputs.finishInto(result);
     return result;
+}
+
+}  // namespace
+
+// A process out of descriptors gets them back as its other work ends, so a launch that lacks them
+// waits and tries again, for as long as the run is wanted, instead of failing: a burst of outside
+// runs under a low descriptor limit all finish.
+ProcessResult run(const Request& request, const CancellationToken& token) {
+    for (auto pause = kFirstDescriptorWait;; pause = std::min(pause * 2, kLastDescriptorWait)) {
+        token.throwIfCancelled();
+        try {
+            return runOnce(request, token);
+        } catch (const OutOfDescriptors&) {
+            sleepUnlessCancelled(token, pause);
+        }
+    }
 }
 
 }  // namespace ProcessRunner

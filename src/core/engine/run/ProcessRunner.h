@@ -21,7 +21,9 @@
 //
 // Any exit status is a result, not a failure. Throws ProcessRunnerError when the program cannot be
 // started or falls silent, and CancellationError when the token is cancelled before or during the run;
-// in both cases the tool's process group is terminated and reaped first.
+// in both cases the tool's process group is terminated and reaped first. A launch that finds the
+// process out of descriptors is no failure: it waits until other work gives some back, or the token
+// is cancelled.
 //
 // One time rule for every run: a tool is stopped for its silence, never for its length. It is silent
 // while no process of its group writes to either stream, reads or writes anything, or runs or waits for

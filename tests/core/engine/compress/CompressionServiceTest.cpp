@@ -374,16 +374,42 @@ protected:
     FakePrograms programs;
 };
 
-TEST_F(FakeSevenZipTest, ZipInPlaceRunsInTheInputsFolder) {
-    const FakeTool tool = fakeSevenZip("exit 0");
-    const QStringList inputs{tree.writeFile("in/a.txt", "a"), tree.writeFile("in/b.txt", "b")};
-    const QString archive = tree.path("out.zip");
-    service.compress(inputs, archive, CompressionFormat::zip, CompressionLevel::maximum, {}, 8, false, {},
-                     {});
-    EXPECT_EQ(runsBesideWorkFolder(tool.recordedRuns()),
-              (QList<QStringList>{{"a", "-tzip", "-mx=9", "-mmt=8", "-snl", "-bsp1", "-spd", "--", archive,
-                                   "a.txt", "b.txt"}}));
-    EXPECT_EQ(workingFolderOf(tool), QFileInfo(tree.path("in")).canonicalFilePath());
+// A ZIP is written by the program the work suits: small files by zip, large ones by 7-Zip's threads,
+// and names that are not ASCII by 7-Zip, which marks them UTF-8. Either runs in the inputs' folder.
+TEST_F(FakeSevenZipTest, TheWorkChoosesTheZipProgram) {
+    const FakeTool sevenZip = fakeSevenZip("exit 0");
+    const FakeTool zip = programs.addRecorder("zip");
+    service = CompressionService(programs.programs());
+    const auto sized = [&](const QString& name, qint64 bytes) {
+        const QString path = tree.writeFile(name, "");
+        QFile::resize(path, bytes);
+        return path;
+    };
+    const struct {
+        QStringList inputs;
+        int threads;
+        const FakeTool* writer;
+    } cases[] = {
+        {{tree.writeFile("small/a.txt", "a"), tree.writeFile("small/b.txt", "b")}, 8, &zip},
+        {{tree.writeFile(QStringLiteral(u"named/报告.txt"), "a")}, 8, &sevenZip},
+        {{sized("large/disk.img", qint64(80) << 20)}, 1, &sevenZip},
+        {{sized("medium/photo.raw", qint64(4) << 20)}, 8, &sevenZip},
+        {{sized("medium/photo.raw", qint64(4) << 20)}, 1, &zip},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inputs.first().toStdString() + " " + std::to_string(c.threads));
+        const qsizetype sevenZipRuns = sevenZip.recordedRuns().size();
+        const qsizetype zipRuns = zip.recordedRuns().size();
+        const QString archive = tree.path("out.zip");
+        QFile::remove(archive);
+        service.compress(c.inputs, archive, CompressionFormat::zip, CompressionLevel::maximum, {}, c.threads,
+                         false, {}, {});
+        EXPECT_EQ(sevenZip.recordedRuns().size() - sevenZipRuns, c.writer == &sevenZip);
+        EXPECT_EQ(zip.recordedRuns().size() - zipRuns, c.writer == &zip);
+        if (c.writer == &sevenZip) {
+            EXPECT_EQ(workingFolderOf(sevenZip), QFileInfo(c.inputs.first()).canonicalPath());
+        }
+    }
 }
 
 TEST_F(FakeSevenZipTest, SevenZipArgumentsWithPasswordAndExclusions) {
@@ -480,7 +506,7 @@ TEST_F(CompressionServiceTest, FormatsRunTheProgramsGivenAndNameAMissingOne) {
         QStringList installed;
         ArchiveError outcome;
     } cases[] = {
-        {CompressionFormat::zip, {"7zz", "zip", "tar"}, ran(u"7-Zip 压缩工具返回错误。")},
+        {CompressionFormat::zip, {"7zz", "zip", "tar"}, ran(u"系统 ZIP 工具返回错误。")},
         {CompressionFormat::zip, {"zip", "tar"}, ran(u"系统 ZIP 工具返回错误。")},
         {CompressionFormat::zip, {"tar"}, missing(u"创建 ZIP 压缩包需要 zip 工具，")},
         {CompressionFormat::sevenZip, {"zip", "tar"}, missing(u"创建 7Z 压缩包需要 7-Zip 工具，")},

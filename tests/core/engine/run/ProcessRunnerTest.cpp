@@ -1,6 +1,7 @@
 #include "core/base/CancellationError.h"
 #include "core/engine/run/ProcessRunner.h"
 #include "core/engine/run/ProcessRunnerError.h"
+#include "support/DescriptorsTaken.h"
 #include "support/FakeTool.h"
 #include "support/TempTree.h"
 
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -124,8 +127,9 @@ TEST(ProcessRunner, MissingOrNonExecutableProgramFailsToLaunch) {
     }
 }
 
-// Every run is stopped for its silence alone: a tool that prints, reads or computes all along finishes
-// however long it takes, one that sleeps is stopped. The message does not name the program file.
+// Every run is stopped for its silence alone: a tool whose process group prints, reads or computes all
+// along finishes however long it takes, one that sleeps is stopped, whatever runs outside its group.
+// The message does not name the program file.
 TEST(ProcessRunner, OnlySilenceStopsATool) {
     ProcessRunner::setSilenceLimitForTesting(0.3);
     const auto restore = qScopeGuard([] { ProcessRunner::setSilenceLimitForTesting(std::nullopt); });
@@ -139,15 +143,25 @@ TEST(ProcessRunner, OnlySilenceStopsATool) {
         QStringLiteral("seq 25 > \"$0.lines\"; while read -r line; do sleep 0.1; done < \"$0.lines\"; "
                        "cat \"$0.lines\""));
     // Computes for a while, reading and printing nothing, then prints its lines.
-    FakeTool computing(tree.root(), QStringLiteral("computingtool"),
-                       QStringLiteral("i=0; while [ $i -lt 2000000 ]; do i=$((i+1)); done; seq 25"));
-    for (const FakeTool* tool : {&steady, &silent, &reading, &computing}) {
+    const QString compute = QStringLiteral("i=0; while [ $i -lt 2000000 ]; do i=$((i+1)); done");
+    FakeTool computing(tree.root(), QStringLiteral("computingtool"), compute + QStringLiteral("; seq 25"));
+    // Waits while a child of its child computes: the group works.
+    FakeTool delegating(tree.root(), QStringLiteral("delegatingtool"),
+                        QStringLiteral("( (") + compute + QStringLiteral("; seq 25); true); true"));
+    // Sleeps while a process it started in a session of its own computes: that is not the tool's work.
+    // Stopped, it stops that process too.
+    FakeTool outside(tree.root(), QStringLiteral("outsidetool"),
+                     QStringLiteral("setsid sh -c 'i=0; while [ $i -lt 50000000 ]; do i=$((i+1)); done' & "
+                                    "outsider=$!; trap 'kill $outsider; exit 1' TERM; "
+                                    "sleep 1 & wait $!; seq 25"));
+    const auto stopped = [&](const FakeTool* tool) { return tool == &silent || tool == &outside; };
+    for (const FakeTool* tool : {&steady, &silent, &reading, &computing, &delegating, &outside}) {
         try {
             const ProcessResult result = ProcessRunner::run({.program = tool->path()}, {});
-            EXPECT_NE(tool, &silent) << "finished";
+            EXPECT_FALSE(stopped(tool)) << tool->path().toStdString() << " finished";
             EXPECT_EQ(result.output.count(QLatin1Char('\n')), 25);
         } catch (const ProcessRunnerError& error) {
-            EXPECT_EQ(tool, &silent) << tool->path().toStdString();
+            EXPECT_TRUE(stopped(tool)) << tool->path().toStdString();
             EXPECT_EQ(error.kind(), ProcessRunnerError::Kind::timedOut);
             EXPECT_EQ(error.message(), QStringLiteral(u"外部工具长时间没有响应，已停止"));
         }
@@ -204,6 +218,31 @@ TEST(ProcessRunner, ExitedToolIsNotHeldUpByAGrandchildHoldingItsPipes) {
     const ProcessResult result = runShell(QStringLiteral("echo done; sleep 5 & exit 0"));
     EXPECT_EQ(result.output, QStringLiteral("done\n"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
+
+// Out of descriptors, two runs at once wait for them rather than fail: they run once descriptors are
+// given back, and a cancelled one stops waiting.
+TEST(ProcessRunner, LaunchesWaitForDescriptors) {
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "descriptors given back");
+        CancellationToken token;
+        std::optional<DescriptorsTaken> taken(std::in_place);
+        std::future<ProcessResult> runs[] = {
+            std::async(std::launch::async, [&] { return runShell(QStringLiteral("echo one"), {}, token); }),
+            std::async(std::launch::async, [&] { return runShell(QStringLiteral("echo two"), {}, token); }),
+        };
+        // How long the shortage lasts decides nothing: a run that came after it finds descriptors.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (cancelled) token.cancel();
+        taken.reset();
+        for (std::future<ProcessResult>& run : runs) {
+            if (cancelled) {
+                EXPECT_THROW(run.get(), CancellationError);
+            } else {
+                EXPECT_EQ(run.get().status, 0);
+            }
+        }
+    }
 }
 
 }  // namespace
