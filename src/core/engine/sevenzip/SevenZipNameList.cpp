@@ -1,23 +1,9 @@
 #include "core/engine/sevenzip/SevenZipNameList.h"
 
-#include "platform/ToolText.h"
-
 #include <algorithm>
 
-namespace {
-
-bool fitsOnALine(const QString& name) {
-    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'))) return false;
-    for (qsizetype index = 0; index < name.size(); ++index) {
-        if (ToolText::isEscapedByte(name, index)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 SevenZipNameList::SevenZipNameList(const QStringList& names) {
-    if (names.isEmpty() || !std::all_of(names.begin(), names.end(), fitsOnALine)) {
+    if (names.isEmpty() || !std::all_of(names.begin(), names.end(), ToolListFile::carries)) {
         m_names = names;
         return;
     }

@@ -11,8 +11,9 @@
 // reads them in /proc/<pid>/cmdline while it runs: the names of an archive that encrypts them among
 // them. The file lies in a private folder of its own (ToolListFile), each name quoted so that 7-Zip
 // keeps its spaces. Under -spd 7-Zip takes every name of the list literally, as it takes names after
-// "--". A name no list line can carry (a line break, a byte that is not UTF-8) keeps every name on the
-// command line. Throws FileSystemError when no private folder can be had.
+// "--". A name no list line can carry (ToolListFile::carries) keeps every name on the command line,
+// which SevenZipTool allows only for an archive whose names are not encrypted. Throws FileSystemError
+// when no private folder can be had.
 class SevenZipNameList {
 public:
     explicit SevenZipNameList(const QStringList& names);

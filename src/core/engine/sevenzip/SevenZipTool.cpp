@@ -7,6 +7,7 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/run/ToolListFile.h"
 #include "core/engine/sevenzip/CompoundTar.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
 #include "core/engine/sevenzip/SevenZipLineFeeds.h"
@@ -245,6 +246,7 @@ ToolRun SevenZipTool::extractWhole(const QString& archive, const QString& destin
 ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
                                    const QString& destination, const std::optional<QString>& password,
                                    const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
         return run(ArchiveTools::SevenZip::extractEntriesArguments(archive, names.names(), destination,
@@ -256,6 +258,7 @@ ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& en
 ToolRun SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
                                    const std::optional<QString>& password,
                                    const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
                {archive}, token, password);
@@ -264,6 +267,7 @@ ToolRun SevenZipTool::printEntries(const QString& archive, const QStringList& en
 std::optional<ToolRun> SevenZipTool::test(const QString& archive, const std::optional<QString>& password,
                                           const QStringList& entryPaths,
                                           const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()), {archive},
                token, password);
@@ -299,6 +303,7 @@ ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, c
 ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
                           const std::optional<QString>& password, const QStringList& encryption,
                           const QString& workFolder, const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, items, token);
     const SevenZipNameList names(items);
     return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
                                                     names.switches()),
@@ -308,9 +313,23 @@ ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QSt
 std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
                                             const std::optional<QString>& password, const QString& workFolder,
                                             const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
                {archive}, token, password);
+}
+
+void SevenZipTool::refuseHiddenNamesOffList(const QString& archive, const QStringList& names,
+                                            const CancellationToken& token) const {
+    const auto offList = std::find_if_not(names.begin(), names.end(), ToolListFile::carries);
+    if (offList == names.end()) return;
+    // 7-Zip asks for a password before it lists the names it encrypts.
+    const std::optional<ToolRun> listing = listTechnical(archive, std::nullopt, token);
+    if (listing->succeeded() || !encryptionIn(*listing).shown) return;
+    throw ArchiveError::commandFailed(
+        QStringLiteral(u"压缩包的文件名已加密，而“") + *offList +
+        QStringLiteral(
+            u"”含换行符或非 UTF-8 字节，只能写在 7-Zip 的命令行上，其他用户可以看到，因此未执行。"));
 }
 
 ToolRun SevenZipTool::withLinkCheckRetry(const QString& archive, const QString& destination,

@@ -133,6 +133,10 @@ private:
                 const std::optional<QString>& password = std::nullopt,
                 const ProcessRunner::OutputHandler& handler = {},
                 ProcessRunner::HandlerReads handlerReads = ProcessRunner::HandlerReads::bothStreams) const;
+    // Names that no list file carries go on the command line, where any local user reads them: never
+    // those of an archive that encrypts its names, where the selection is refused with the reason.
+    void refuseHiddenNamesOffList(const QString& archive, const QStringList& names,
+                                  const CancellationToken& token) const;
     // x of an archive that is not a compressed TAR.
     ToolRun extractWhole(const QString& archive, const QString& destination, int threadCount,
                          const std::optional<QString>& password, const CancellationToken& token) const;
