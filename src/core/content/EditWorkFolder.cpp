@@ -1,5 +1,6 @@
 #include "core/content/EditWorkFolder.h"
 
+#include "core/base/FileSystemError.h"
 #include "core/base/ZipCentralDirectory.h"
 #include "core/engine/driver/ExtractionSteps.h"
 #include "platform/ToolText.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -95,6 +97,16 @@ EditWorkFolder::EditWorkFolder(const QString& archiveURL) : m_journal(WorkJourna
         m_access = access;
         passAccessOn(ToolText::encodedName(path), access);
     }
+}
+
+QString EditWorkFolder::editedArchive() const {
+    return m_path + QLatin1Char('/') + QFileInfo(m_archive).fileName();
+}
+
+void EditWorkFolder::replaceArchive() const {
+    if (::rename(ToolText::encodedName(editedArchive()).constData(),
+                 ToolText::encodedName(m_archive).constData()))
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::saveFailed, m_archive, errno);
 }
 
 void EditWorkFolder::keepAccess() const {

@@ -37,6 +37,13 @@ public:
     // good, out of the journal, so nothing removes it.
     WorkJournal::EditedArchive restoreArchive();
 
+    // Where a tool that leaves the archive as it is writes the new one, which replaceArchive then puts in
+    // its place: the archive's name inside the folder.
+    QString editedArchive() const;
+    // Renames editedArchive() over the archive, or to its name where there was none. Throws
+    // FileSystemError.
+    void replaceArchive() const;
+
     // Once the tool has ended: a new archive in the old one's place gets the old one's mode and group
     // where it has not got them yet.
     void keepAccess() const;

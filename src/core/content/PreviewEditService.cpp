@@ -1,6 +1,8 @@
 #include "core/content/PreviewEditService.h"
 
 #include "core/base/ArchiveFormat.h"
+#include "core/base/FileSystemError.h"
+#include "core/base/FileTree.h"
 #include "core/base/InputItem.h"
 #include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
@@ -10,10 +12,17 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/programs/ToolFallback.h"
+#include "platform/SystemErrorText.h"
+#include "platform/ToolText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 #include <functional>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,14 +70,41 @@ QString runEdit(EditWorkFolder& work, const std::function<void()>& run) {
     return {};
 }
 
+ArchiveError movedOrReplaced() {
+    return ArchiveError::commandFailed(QStringLiteral(u"压缩包已被移动或替换，请重新打开后再试。"));
+}
+
+// Every item to add, and all inside a folder, is read whole before the archive is touched: 7-Zip would
+// wait for good on a pipe, and the tools add what they can read and leave out the rest (zip adds a
+// folder it may not list as an empty one, and says nothing).
+void requireReadable(const QString& item, const CancellationToken& token) {
+    ExtractionSteps::requireItem(item);
+    const auto refuse = [](const QString& path, int errorNumber) {
+        if (errorNumber == EACCES || errorNumber == EPERM)
+            throw ArchiveError::permissionDenied(path, SystemErrorText::Access::read);
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::openFailed, path, errorNumber);
+    };
+    if (::access(ToolText::encodedName(item).constData(), R_OK) != 0) refuse(item, errno);
+    // The walk hands refuse a folder it cannot list or enter; a file is asked as opening it would be.
+    FileTree::walk(
+        item,
+        [&refuse](const FileTree::Entry& entry) {
+            if (!InputItem::isContent(entry.info.st_mode)) throw ArchiveError::notFileOrFolder(entry.path);
+            if (entry.kind == FileTree::EntryKind::regularFile &&
+                ::access(entry.nativePath.constData(), R_OK) != 0)
+                refuse(entry.path, errno);
+            return true;
+        },
+        refuse, token);
+}
+
 // Only the archive the window listed is edited: another file put under its name since, or none, is not
 // what the user chose, and a deletion must never make an archive where there is none. Returns the
 // archive's file as it is now.
 std::optional<ArchiveIdentity> requireListed(const QString& archive,
                                              const std::optional<ArchiveIdentity>& listed, bool mustExist) {
     const std::optional<ArchiveIdentity> now = ArchiveIdentity::of(archive);
-    if (listed && !ArchiveIdentity::isStill(*listed, now))
-        throw ArchiveError::commandFailed(QStringLiteral(u"压缩包已被移动或替换，请重新打开后再试。"));
+    if (listed && !ArchiveIdentity::isStill(*listed, now)) throw movedOrReplaced();
     if (mustExist && !now) throw ArchiveError::fileNotFound(archive);
     return now;
 }
@@ -139,12 +175,7 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
                                           uneditableKindName(archiveURL) +
                                           QStringLiteral(u" 暂不支持添加文件。"));
     }
-    // 7-Zip would wait for good on a pipe it opens, also one inside a folder being added.
-    for (const QString& file : fileURLs) {
-        ExtractionSteps::requireItem(file);
-        if (const std::optional<QString> inside = InputItem::firstNonContentInside(file, token))
-            throw ArchiveError::notFileOrFolder(*inside);
-    }
+    for (const QString& file : fileURLs) requireReadable(file, token);
     const SevenZipTool sevenZip =
         requireSevenZip(ArchiveError::withReinstallAdvice(QStringLiteral(u"添加文件需要 7-Zip 工具")));
     const QString archive = editedFile(archiveURL);
@@ -156,9 +187,18 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
     std::optional<ArchiveIdentity> before;
     const QString notice = runEdit(work, [&] {
         before = requireListed(archive, listed, false);
-        throwIfEditFailed(
-            sevenZip.add(archive, extension, fileURLs, password, encryption, work.path(), token),
-            QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
+        // The tool writes a new file and leaves the archive alone: a run that failed, even after it
+        // wrote all it could read, changes nothing.
+        try {
+            throwIfEditFailed(
+                sevenZip.add(archive, extension, fileURLs, password, encryption, work.editedArchive(), token),
+                QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
+        } catch (...) {
+            QFile::remove(work.editedArchive());
+            throw;
+        }
+        if (ArchiveIdentity::of(archive) != before) throw movedOrReplaced();
+        work.replaceArchive();
     });
     return recordedEdit(notice, archive, before);
 }

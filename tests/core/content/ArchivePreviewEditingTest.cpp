@@ -54,6 +54,12 @@ protected:
         return std::nullopt;
     }
 
+    using ContentFixture::listedPaths;
+    // The entry paths of an archive whose entries may be encrypted, listed with its password.
+    static QStringList listedPaths(const QString& archive, const std::optional<QString>& password) {
+        return sorted(paths(ArchivePreviewService().previewEntries(archive, password, {})));
+    }
+
     // "Encrypted" and "Method" of the entry as 7-Zip's technical listing gives them.
     static QString encryptionOf(const QString& archive, const QString& path, const QString& password) {
         QProcess sevenZip;
@@ -184,6 +190,84 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
               "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
 }
 
+// An addition is all or nothing. An item the user may not read (a file, a folder, a file inside a
+// folder) is refused before the archive is touched; a tool that could not read one all the same (or
+// was stopped) leaves only the new file it wrote, which goes, also where the archive was to be made.
+// What velmora's own addition made of the listed archive, it edits next.
+TEST_F(ArchivePreviewEditingTest, AnAdditionIsAllOrNothing) {
+    const XdgEnvironment environment;
+    const QString ok = m_tree.writeFile("more/ok.txt", "ok");
+    const FakeTool sevenZip =
+        m_programs.addTool("7zz",
+                           "[ \"$1\" = a ] || exec /usr/bin/7zz \"$@\"\n"
+                           "for a; do case $a in -u!*) new=${a#-u!};; esac; done\n"
+                           "cp \"$0.whole\" \"$new\"\n"
+                           "case $(cat \"$0.mode\") in\n"
+                           "unread) echo 'WARNING: Cannot open 1 file'; exit 1;; kill) kill -9 $$;;\n"
+                           "cancel) touch \"$0.waiting\"; exec sleep 600;; esac");
+    ASSERT_TRUE(QFile::copy(sevenZipArchive("whole.7z"), sevenZip.path() + ".whole"));
+    const ArchivePreviewService standIn(m_programs.programs());
+    for (const QString mode : {"unread", "kill", "cancel"}) {
+        for (const QString name : {"s.7z", "new.zip"}) {
+            SCOPED_TRACE((mode + " " + name).toStdString());
+            const QString archive = name == "s.7z" ? sevenZipArchive(name) : m_tree.path(name);
+            const QByteArray before = bytes(archive);
+            QFile modeFile(sevenZip.path() + ".mode");
+            ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly) && modeFile.write(mode.toUtf8()) > 0);
+            modeFile.close();
+            const CancellationToken token;
+            std::thread edit([&] {
+                try {
+                    standIn.addFiles({ok}, archive, {}, token);
+                    ADD_FAILURE() << "the addition went through";
+                } catch (...) {
+                }
+            });
+            if (mode == "cancel") {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); }, 60000));
+                token.cancel();
+            }
+            edit.join();
+            QFile::remove(sevenZip.path() + ".waiting");
+            EXPECT_EQ(QFileInfo::exists(archive), name == "s.7z");
+            EXPECT_EQ(bytes(archive), before);
+            EXPECT_EQ(QDir(m_tree.root()).entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+                      QStringList());
+        }
+    }
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads everything";
+    const QString secret = m_tree.writeFile("more/secret.txt", "secret");
+    const QString holding = m_tree.makeFolder("more/holding");
+    const QString inside = m_tree.writeFile("more/holding/inside.txt", "inside");
+    const QString closed = m_tree.makeFolder("more/closed");
+    for (const QString& item : {secret, inside, closed})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0), 0);
+    const ArchivePreviewService service;
+    const std::pair<QString, std::optional<QString>> archives[] = {
+        {sevenZipArchive("t.7z"), std::nullopt}, {sevenZipArchive("t.zip", {"-tzip"}), std::nullopt}};
+    for (const auto& [archive, password] : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        const std::optional<ArchiveIdentity> listed = ArchiveIdentity::of(archive);
+        const QByteArray before = bytes(archive);
+        const QStringList entries = listedPaths(archive, password);
+        for (const auto& [item, refused] :
+             {std::pair{secret, secret}, std::pair{holding, inside}, std::pair{closed, closed}}) {
+            EXPECT_EQ(failure([&] {
+                          service.addFiles({ok, item}, archive, password, m_token, listed);
+                      }),
+                      ArchiveError::permissionDenied(refused, SystemErrorText::Access::read));
+        }
+        EXPECT_EQ(bytes(archive), before);
+        service.addFiles({ok}, archive, password, m_token, listed);
+        service.deleteEntries({entry("a.txt")}, archive, password, m_token, listed);
+        EXPECT_EQ(listedPaths(archive, password), sorted(without(entries, {"a.txt"}) << "ok.txt"));
+    }
+    for (const QString& item : {secret, inside, closed})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0700), 0);
+}
+
 // An archive renamed or replaced since the window listed it is not edited, nor made anew by a deletion.
 TEST_F(ArchivePreviewEditingTest, OnlyTheListedArchiveIsEdited) {
     const ArchivePreviewService service;
@@ -266,6 +350,7 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
         m_programs.addTool("7zz",
                            "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
                            "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9;;\n"
+                           "-u!*) [ -d \"$(dirname \"${a#-u!}\")\" ] || exit 9;;\n"
                            "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
                            "exit 2");
     const ArchivePreviewService service(m_programs.programs());
@@ -284,10 +369,13 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     for (QStringList& run : runs) {
         ASSERT_EQ(run.filter(QRegularExpression("^-i@")).size(), 1);
         run.removeOne(run.filter(QRegularExpression("^-i@")).first());
-        const QStringList switches = run.filter(QRegularExpression("^-w"));
+        // A deletion's tool replaces the archive; an addition's writes a new file.
+        run.removeOne("-u-");
+        const QStringList switches = run.filter(QRegularExpression("^(-w|-u!)"));
         ASSERT_EQ(switches.size(), 1) << run.join(' ').toStdString();
         run.removeOne(switches.first());
-        const QString work = switches.first().mid(2);
+        const QString work = switches.first().startsWith("-w") ? switches.first().mid(2)
+                                                               : QFileInfo(switches.first().mid(3)).path();
         EXPECT_EQ(QFileInfo(work).path(), m_tree.root());
         EXPECT_TRUE(QFileInfo(work).fileName().startsWith(".velmoraEdit-")) << work.toStdString();
         EXPECT_TRUE(recorded.contains("T " + QFile::encodeName(work).toPercentEncoding("/")));
@@ -354,10 +442,10 @@ TEST_F(ArchivePreviewEditingTest, AnEditKilledBeforeTheToolsRenameKeepsTheArchiv
     }
 }
 
-// The tool stopped between removing the archive and renaming the new one while velmora runs on (a
-// crash, a kill, a cancel landing there): the new archive, finished, is the only copy and goes in the
-// archive's place; where it cannot go there (its folder made read-only meanwhile) it stays, named, and
-// nothing removes it.
+// The deletion's tool stopped between removing the archive and renaming the new one while velmora runs
+// on (a crash, a kill, a cancel landing there): the new archive, finished, is the only copy and goes in
+// the archive's place; where it cannot go there (its folder made read-only meanwhile) it stays, named,
+// and nothing removes it.
 TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArchiveInPlace) {
     const XdgEnvironment environment;
     const FakeTool sevenZip = m_programs.addTool(
@@ -380,18 +468,16 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
         bytes[bytes.size() - 2] = char(comment.size());
         ASSERT_TRUE(zip.seek(0) && zip.write(bytes + comment) == bytes.size() + comment.size());
     }
-    const QString added = m_tree.writeFile("x/new.txt", "new");
     const struct {
         const char* mode;
         QString archive;
-        bool deleting;
-    } cases[] = {{"crash", sevenZipArchive("a.zip", {"-tzip"}), true},
-                 {"kill", sevenZipArchive("b.zip", {"-tzip"}), false},
-                 {"crash", commented, true},
-                 {"kill", sevenZipArchive("h.7z", {"-psecret", "-mhe=on"}), true},
-                 {"cancel", sevenZipArchive("k.zip", {"-tzip"}), true},
-                 {"cancel", sevenZipArchive("m.7z", {"-psecret", "-mhe=on"}), false},
-                 {"stuck", sevenZipArchive("t.zip", {"-tzip"}), true}};
+    } cases[] = {{"crash", sevenZipArchive("a.zip", {"-tzip"})},
+                 {"kill", sevenZipArchive("b.zip", {"-tzip"})},
+                 {"crash", commented},
+                 {"kill", sevenZipArchive("h.7z", {"-psecret", "-mhe=on"})},
+                 {"cancel", sevenZipArchive("k.zip", {"-tzip"})},
+                 {"cancel", sevenZipArchive("m.7z", {"-psecret", "-mhe=on"})},
+                 {"stuck", sevenZipArchive("t.zip", {"-tzip"})}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + " " + c.mode);
         if (QByteArray(c.mode) == "stuck" && ::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
@@ -407,8 +493,7 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheEditedArch
         std::optional<ArchiveError> error;
         std::thread edit([&] {
             try {
-                notice = c.deleting ? service.deleteEntries({entry("a.txt")}, c.archive, {}, token)
-                                    : service.addFiles({added}, c.archive, {}, token);
+                notice = service.deleteEntries({entry("a.txt")}, c.archive, {}, token);
             } catch (const ArchiveError& thrown) {
                 error = thrown;
             }

@@ -302,10 +302,10 @@ ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, c
 
 ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
                           const std::optional<QString>& password, const QStringList& encryption,
-                          const QString& workFolder, const CancellationToken& token) const {
+                          const QString& editedArchive, const CancellationToken& token) const {
     refuseHiddenNamesOffList(archive, items, token);
     const SevenZipNameList names(items);
-    return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
+    return run(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), editedArchive, encryption,
                                                     names.switches()),
                {archive}, token, password);
 }

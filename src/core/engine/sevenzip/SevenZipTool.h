@@ -105,11 +105,11 @@ public:
     static std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod);
     // a: adds items named by full path at the top level of a "zip" or "7z" archive. The password opens
     // an archive with encrypted names, and 7-Zip encrypts what it adds to it with it as well; elsewhere
-    // encryption (addedEncryption) has it encrypt the items. The new archive is
-    // written in workFolder, then replaces the old one.
+    // encryption (addedEncryption) has it encrypt the items. The new archive is written to
+    // editedArchive, a new file; the archive is left as it is.
     ToolRun add(const QString& archive, const QString& type, const QStringList& items,
                 const std::optional<QString>& password, const QStringList& encryption,
-                const QString& workFolder, const CancellationToken& token) const;
+                const QString& editedArchive, const CancellationToken& token) const;
     // d.
     std::optional<ToolRun> remove(const QString& archive, const QStringList& entryPaths,
                                   const std::optional<QString>& password, const QString& workFolder,
