@@ -4,7 +4,6 @@
 #include "core/base/FileSystemError.h"
 #include "core/base/FileTree.h"
 #include "core/base/InputItem.h"
-#include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveTools.h"
@@ -123,9 +122,11 @@ QString recordedEdit(const QString& notice, const QString& archive,
 // opened it and the method of its first encrypted entry, once the password has opened that entry: an
 // addition never stores a file in the clear beside protected ones, nor under a password nobody knows.
 // A 7Z with encrypted names is opened with the password, which 7-Zip then keeps for what it adds.
-QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive,
-                                                  const QString& type, const std::optional<QString>& password,
-                                                  const CancellationToken& token) const {
+// 7-Zip writes ZipCrypto only with an ASCII password; zip writes it with any (its UTF-8 bytes, which
+// 7-Zip and unzip then take), so ZipCrypto goes through zip wherever it is installed.
+PreviewEditService::AddedEncryption PreviewEditService::encryptionOfAdded(
+    const SevenZipTool& sevenZip, const QString& archive, const QString& type,
+    const std::optional<QString>& password, const CancellationToken& token) const {
     const std::optional<ToolRun> listing = sevenZip.listTechnical(archive, std::nullopt, token);
     const ArchiveDriver::Encryption encryption = sevenZip.encryptionIn(*listing);
     if (!encryption.shown) return {};
@@ -141,17 +142,38 @@ QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, 
                 QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
     }
     if (!listing->succeeded()) return {};
-    if (type == QStringLiteral("zip") && !SevenZipTool::takesZipPassword(*given)) {
-        throw ArchiveError::commandFailed(
-            QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
-    }
     const QString method = sevenZip.firstEncryptedMethod(listing->result);
+    const bool zip = type == QStringLiteral("zip");
+    if (zip && SevenZipTool::isZipCrypto(method) &&
+        (m_programs.infoZipTool() || !SevenZipTool::takesZipPassword(*given)))
+        return {.switches = {}, .byZip = true};
+    if (zip && !SevenZipTool::takesZipPassword(*given)) {
+        throw ArchiveError::commandFailed(QStringLiteral(
+            u"添加文件失败：此 ZIP 以 AES 加密，新文件只能用不含中文等非 ASCII 字符的密码加密。"));
+    }
     const std::optional<QStringList> switches = SevenZipTool::addedEncryption(type, method);
     if (!switches) {
         throw ArchiveError::commandFailed(QStringLiteral(u"添加文件失败：新文件无法以压缩包的加密方式（") +
                                           method + QStringLiteral(u"）加密。"));
     }
-    return *switches;
+    return {.switches = *switches, .byZip = false};
+}
+
+ToolRun PreviewEditService::runAdding(const SevenZipTool& sevenZip, const QString& archive,
+                                      const QStringList& items, const std::optional<QString>& password,
+                                      const AddedEncryption& encryption, const EditWorkFolder& work,
+                                      const CancellationToken& token) const {
+    if (!encryption.byZip) {
+        return sevenZip.add(archive, editExtension(archive), items, password, encryption.switches,
+                            work.editedArchive(), token);
+    }
+    const std::optional<InfoZipTool> zip = m_programs.infoZipTool();
+    if (!zip) {
+        throw ArchiveError::dependencyMissing(ArchiveError::withReinstallAdvice(
+            QStringLiteral(u"向以中文等非 ASCII 字符密码加密的 ZIP 添加文件需要 zip 工具")));
+    }
+    return zip->add(archive, items, *ArchiveTools::givenPassword(password), work.editedArchive(), work.path(),
+                    token);
 }
 
 QString PreviewEditService::uneditableKindName(const QString& archiveURL) {
@@ -180,9 +202,9 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
         requireSevenZip(ArchiveError::withReinstallAdvice(QStringLiteral(u"添加文件需要 7-Zip 工具")));
     const QString archive = editedFile(archiveURL);
     requireListed(archive, listed, false);
-    const QStringList encryption = QFileInfo::exists(archive)
-                                       ? encryptionOfAdded(sevenZip, archive, extension, password, token)
-                                       : QStringList();
+    const AddedEncryption encryption = QFileInfo::exists(archive)
+                                           ? encryptionOfAdded(sevenZip, archive, extension, password, token)
+                                           : AddedEncryption();
     EditWorkFolder work(archive);
     std::optional<ArchiveIdentity> before;
     const QString notice = runEdit(work, [&] {
@@ -190,9 +212,8 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
         // The tool writes a new file and leaves the archive alone: a run that failed, even after it
         // wrote all it could read, changes nothing.
         try {
-            throwIfEditFailed(
-                sevenZip.add(archive, extension, fileURLs, password, encryption, work.editedArchive(), token),
-                QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
+            throwIfEditFailed(runAdding(sevenZip, archive, fileURLs, password, encryption, work, token),
+                              QStringLiteral(u"添加文件失败。"), QStringList{archive} + fileURLs);
         } catch (...) {
             QFile::remove(work.editedArchive());
             throw;

@@ -1,6 +1,8 @@
 #include "ContentFixture.h"
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/EditWorkFolder.h"
+#include "core/engine/compress/CompressionService.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "platform/WorkJournal.h"
 #include "support/FakeTool.h"
 #include "support/FullDisk.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -183,11 +186,61 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
             EXPECT_EQ(group(archive), *shared) << "the group it is shared with stays";
         }
     }
-    // 7-Zip encrypts a ZIP's files with ASCII passwords alone.
-    const QString chinese = m_tree.path("chinese.zip");
-    runTool("/usr/bin/zip", {"-q", "-P", "密码", chinese, "a.txt"}, m_sample);
-    EXPECT_EQ(failure([&] { service.addFiles({added}, chinese, QString("密码"), m_token); }).message(),
-              "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
+}
+
+// ZipCrypto takes a password of any characters: zip, which reads it on its terminal, encrypts what is
+// added to a ZIP the compress page made with a Chinese password, or zip itself. 7-Zip writes AES with an
+// ASCII password alone: such an addition is refused, the archive as it was.
+TEST_F(ArchivePreviewEditingTest, ZipCryptoAdditionsTakeAnyPassword) {
+    QMutex mutex;
+    QList<QByteArray> arguments;
+    ProcessRunner::setLaunchObserverForTesting([&](const QList<QByteArray>& commandLine) {
+        const QMutexLocker lock(&mutex);
+        arguments += commandLine;
+    });
+    const QString added = m_tree.writeFile("more/new.txt", "NEW-PLAIN-TEXT");
+    m_tree.writeFile("other/pack/inner.txt", "inner");
+    const QString page = CompressionService().compress(
+        {m_tree.path("sample/a.txt"), m_tree.path("sample/docs")}, m_tree.path("page.zip"),
+        CompressionFormat::zip, CompressionLevel::standard, QStringLiteral(u"中文密码"), 1, false, {}, {});
+    const QString own = m_tree.path("own.zip");
+    runTool("/usr/bin/zip", {"-q", "-r", "-P", "zc密码", own, "a.txt", "docs"}, m_sample);
+    const ArchivePreviewService service;
+    for (const auto& [archive, password] :
+         {std::pair{page, QStringLiteral(u"中文密码")}, std::pair{own, QStringLiteral(u"zc密码")}}) {
+        SCOPED_TRACE(archive.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+        const QByteArray before = bytes(archive);
+        EXPECT_EQ(
+            failure([&] { service.addFiles({added}, archive, ZipBytes::refusedPassword(archive), m_token); }),
+            ArchiveError::wrongPassword());
+        EXPECT_EQ(bytes(archive), before);
+        service.addFiles({added, m_tree.path("other/pack")}, archive, password, m_token);
+        EXPECT_EQ(listedPaths(archive, password),
+                  QStringList({"a.txt", "docs/", "docs/r.txt", "new.txt", "pack/", "pack/inner.txt"}));
+        for (const QString path : {"new.txt", "pack/inner.txt"}) {
+            const QString encryption = encryptionOf(archive, path, password);
+            EXPECT_TRUE(encryption.startsWith("Encrypted = +") && encryption.contains("ZipCrypto"))
+                << path.toStdString() << ": " << encryption.toStdString();
+        }
+        runTool("/usr/bin/7zz", {"t", "-p" + password, "--", archive});
+        EXPECT_FALSE(bytes(archive).contains("NEW-PLAIN-TEXT"));
+        EXPECT_EQ(mode(archive), 0640u);
+    }
+    ProcessRunner::setLaunchObserverForTesting({});
+    for (const QByteArray& argument : arguments)
+        EXPECT_FALSE(argument.contains("密码")) << argument.toStdString();
+
+    // An AES ZIP whose password is ASCII, which this 7-Zip opens with a Chinese one.
+    const QString aes = sevenZipArchive("aes.zip", {"-tzip", "-psecret", "-mem=AES256"});
+    m_programs.addTool("7zz", "printf 'secret\\n' | /usr/bin/7zz \"$@\"");
+    const QByteArray before = bytes(aes);
+    EXPECT_EQ(failure([&] {
+                  ArchivePreviewService(m_programs.programs())
+                      .addFiles({added}, aes, QStringLiteral(u"中文密码"), m_token);
+              }).message(),
+              "添加文件失败：此 ZIP 以 AES 加密，新文件只能用不含中文等非 ASCII 字符的密码加密。");
+    EXPECT_EQ(bytes(aes), before);
 }
 
 // An addition is all or nothing. An item the user may not read (a file, a folder, a file inside a
@@ -244,9 +297,14 @@ TEST_F(ArchivePreviewEditingTest, AnAdditionIsAllOrNothing) {
     const QString closed = m_tree.makeFolder("more/closed");
     for (const QString& item : {secret, inside, closed})
         ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0), 0);
+    const QString page = CompressionService().compress({m_tree.path("sample/a.txt")}, m_tree.path("page.zip"),
+                                                       CompressionFormat::zip, CompressionLevel::standard,
+                                                       QStringLiteral(u"中文密码"), 1, false, {}, {});
     const ArchivePreviewService service;
     const std::pair<QString, std::optional<QString>> archives[] = {
-        {sevenZipArchive("t.7z"), std::nullopt}, {sevenZipArchive("t.zip", {"-tzip"}), std::nullopt}};
+        {sevenZipArchive("t.7z"), std::nullopt},
+        {sevenZipArchive("t.zip", {"-tzip"}), std::nullopt},
+        {page, QStringLiteral(u"中文密码")}};
     for (const auto& [archive, password] : archives) {
         SCOPED_TRACE(archive.toStdString());
         const std::optional<ArchiveIdentity> listed = ArchiveIdentity::of(archive);

@@ -399,6 +399,10 @@ bool SevenZipTool::takesZipPassword(const QString& password) {
                        [](QChar character) { return character.unicode() < 0x80; });
 }
 
+bool SevenZipTool::isZipCrypto(const QString& zipMethod) {
+    return zipMethod.section(QLatin1Char(' '), 0, 0) == QLatin1String("ZipCrypto");
+}
+
 bool SevenZipTool::readsAsWildcard(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }

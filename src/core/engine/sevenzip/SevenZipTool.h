@@ -96,6 +96,8 @@ public:
                    const ProgressHandler& progress, const CancellationToken& token) const;
     // Whether 7-Zip encrypts a ZIP with this password: it refuses characters beyond ASCII there.
     static bool takesZipPassword(const QString& password);
+    // Whether a ZIP listing's "Method" value ("ZipCrypto Deflate") names ZipCrypto.
+    static bool isZipCrypto(const QString& zipMethod);
     // 7-Zip reads a name holding "*" or "?" as a wildcard unless -spd is given ("[" is taken literally).
     static bool readsAsWildcard(const QString& name);
     // What encrypts the items added to an archive whose data is encrypted, with the password 7-Zip then
