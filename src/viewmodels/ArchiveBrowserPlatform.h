@@ -21,6 +21,8 @@ public:
     virtual void confirmReplacement(const QString& message, std::function<void(bool confirmed)> answered) = 0;
     // A warning with the buttons "关闭" and "取消"; `answered` gets true for "关闭".
     virtual void confirmClosing(const QString& message, std::function<void(bool confirmed)> answered) = 0;
+    // A warning with the one button "好", for a failure the status line alone would hide.
+    virtual void showFailure(const QString& message) = 0;
     virtual void revealInFileManager(const QStringList& paths) = 0;
     virtual int activeProcessorCount() const = 0;
 };

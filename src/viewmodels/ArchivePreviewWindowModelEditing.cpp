@@ -296,7 +296,11 @@ void ArchivePreviewWindowModel::editFailed(const QString& action, const std::exc
     // "压缩失败：…").
     const bool framed = reason.startsWith(action) || reason.section(u'：', 0, 0).endsWith(u"失败");
     setStatusMessage(framed ? reason : failed + QStringLiteral(u"：") + reason);
-    if (retry && isPasswordError(error)) requestPassword(m_statusMessage, *retry);
+    // Said where the user looks as well, not only in the status line.
+    if (retry && isPasswordError(error))
+        requestPassword(m_statusMessage, *retry);
+    else if (!isCancellation(error))
+        m_platform->showFailure(m_statusMessage);
     setIsLoading(false);
 }
 

@@ -335,6 +335,10 @@ TEST_F(BrowserFixture, OtherFailuresAreWordedByTheirKind) {
         ASSERT_TRUE(waitFor([&] { return !browser.isLoading(); }));
         EXPECT_EQ(browser.statusMessage(), cases[index].status);
     }
+    // An edit's failure is said in a warning too, but for the password it asks for.
+    EXPECT_EQ(platform->failures,
+              QStringList({QStringLiteral(u"添加失败"), QStringLiteral(u"删除失败"),
+                           QStringLiteral(u"删除失败：压缩包内路径不安全，无法删除：../x")}));
     ASSERT_TRUE(browser.passwordPrompt());
     EXPECT_EQ(browser.passwordPrompt()->message, QStringLiteral(u"添加失败：密码错误或压缩包需要密码。"));
     browser.submitPromptPassword(QStringLiteral("pw"));

@@ -104,6 +104,7 @@ public:
         confirmations << message;
         answered(confirmsClosing);
     }
+    void showFailure(const QString& message) override { failures << message; }
     void revealInFileManager(const QStringList& paths) override { revealed << paths; }
     int activeProcessorCount() const override { return 2; }
 
@@ -113,5 +114,6 @@ public:
     bool confirmsReplacement = true;
     bool confirmsClosing = true;
     QStringList confirmations;
+    QStringList failures;
     QList<QStringList> revealed;
 };

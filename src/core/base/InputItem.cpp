@@ -1,6 +1,5 @@
 #include "core/base/InputItem.h"
 
-#include "core/base/FileTree.h"
 #include "platform/ToolText.h"
 
 #include <QDir>
@@ -98,21 +97,6 @@ QString notFileOrFolderText(const QString& path) {
     const mode_t mode = ::stat(ToolText::encodedName(path).constData(), &info) == 0 ? info.st_mode : 0;
     return QStringLiteral(u"“") + path + QStringLiteral(u"”是") + kindName(mode) +
            QStringLiteral(u"，不是文件或文件夹，无法使用。");
-}
-
-std::optional<QString> firstNonContentInside(const QString& folder, const CancellationToken& token) {
-    struct stat info {};
-    if (::lstat(ToolText::encodedName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
-    std::optional<QString> found;
-    FileTree::walk(
-        folder,
-        [&found](const FileTree::Entry& entry) {
-            if (!found && !isContent(entry.info.st_mode)) found = entry.path;
-            return !found;
-        },
-        {}, token);
-    return found;
 }
 
 }  // namespace InputItem

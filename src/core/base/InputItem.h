@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/base/CancellationToken.h"
-
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -40,9 +38,5 @@ State stateOf(const QString& path);
 // Why an existing item that is no file or folder is refused, naming it and what it is:
 // "“/tmp/a.zip”是命名管道，不是文件或文件夹，无法使用。"
 QString notFileOrFolderText(const QString& path);
-
-// The first pipe, socket or device inside a folder, found without following links; nothing for a
-// folder without one, or for anything that is not a folder.
-std::optional<QString> firstNonContentInside(const QString& folder, const CancellationToken& token = {});
 
 }  // namespace InputItem

@@ -56,7 +56,10 @@ public:
     // archive (created when missing). The password is the one that opened the archive: 7-Zip needs it
     // for a 7Z with encrypted names, and what is added to an encrypted archive is encrypted with it, the
     // way the archive's first encrypted entry is, once it has opened that entry; else the addition is
-    // refused. The edited archive keeps the old one's mode and group. listed, when given, is the file
+    // refused (ZipCrypto goes through zip, which takes any password; AES with one beyond ASCII is
+    // refused). It is all or nothing: an item, or anything in a folder, the user may not read is refused
+    // before the tool runs, and the tool writes a new file that replaces the archive only after it
+    // succeeded. The edited archive keeps the old one's mode and group. listed, when given, is the file
     // the caller listed: another file under the path (or none) is refused before the tool runs. Edits write
     // the new archive in an EditWorkFolder, so a cancelled or killed run leaves nothing beside the archive. A
     // tool stopped (crashed, killed, cancelled) after it removed the archive and before it renamed the new

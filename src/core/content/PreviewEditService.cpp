@@ -1,8 +1,9 @@
 #include "core/content/PreviewEditService.h"
 
 #include "core/base/ArchiveFormat.h"
+#include "core/base/FileSystemError.h"
+#include "core/base/FileTree.h"
 #include "core/base/InputItem.h"
-#include "core/content/EditWorkFolder.h"
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/driver/ArchiveError.h"
 #include "core/engine/driver/ArchiveTools.h"
@@ -10,10 +11,17 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/extract/ArchivePasswordProbe.h"
 #include "core/engine/programs/ToolFallback.h"
+#include "platform/SystemErrorText.h"
+#include "platform/ToolText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 #include <functional>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +41,30 @@ QString editExtension(const QString& archiveURL) { return QFileInfo(archiveURL).
 QString editedFile(const QString& archiveURL) {
     const QString real = QFileInfo(archiveURL).canonicalFilePath();
     return real.isEmpty() ? archiveURL : real;
+}
+
+// Every item to add, and all inside a folder, is read whole before the archive is touched: 7-Zip would
+// wait for good on a pipe, and the tools add what they can read and leave out the rest (zip adds a
+// folder it may not list as an empty one, and says nothing).
+void requireReadable(const QString& item, const CancellationToken& token) {
+    ExtractionSteps::requireItem(item);
+    const auto refuse = [](const QString& path, int errorNumber) {
+        if (errorNumber == EACCES || errorNumber == EPERM)
+            throw ArchiveError::permissionDenied(path, SystemErrorText::Access::read);
+        throw FileSystemError::fromErrorNumber(FileSystemError::Kind::openFailed, path, errorNumber);
+    };
+    if (::access(ToolText::encodedName(item).constData(), R_OK) != 0) refuse(item, errno);
+    // The walk hands refuse a folder it cannot list or enter; a file is asked as opening it would be.
+    FileTree::walk(
+        item,
+        [&refuse](const FileTree::Entry& entry) {
+            if (!InputItem::isContent(entry.info.st_mode)) throw ArchiveError::notFileOrFolder(entry.path);
+            if (entry.kind == FileTree::EntryKind::regularFile &&
+                ::access(entry.nativePath.constData(), R_OK) != 0)
+                refuse(entry.path, errno);
+            return true;
+        },
+        refuse, token);
 }
 
 // Only the archive the window listed is edited: another file put under its name since, or none, is not
@@ -59,9 +91,11 @@ void recordEdit(const QString& archive, const std::optional<ArchiveIdentity>& be
 // opened it and the method of its first encrypted entry, once the password has opened that entry: an
 // addition never stores a file in the clear beside protected ones, nor under a password nobody knows.
 // A 7Z with encrypted names is opened with the password, which 7-Zip then keeps for what it adds.
-QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive,
-                                                  const QString& type, const std::optional<QString>& password,
-                                                  const CancellationToken& token) const {
+// 7-Zip writes ZipCrypto only with an ASCII password; zip writes it with any (its UTF-8 bytes, which
+// 7-Zip and unzip then take), so ZipCrypto goes through zip wherever it is installed.
+PreviewEditService::AddedEncryption PreviewEditService::encryptionOfAdded(
+    const SevenZipTool& sevenZip, const QString& archive, const QString& type,
+    const std::optional<QString>& password, const CancellationToken& token) const {
     const std::optional<ToolRun> listing = sevenZip.listTechnical(archive, std::nullopt, token);
     const ArchiveDriver::Encryption encryption = sevenZip.encryptionIn(*listing);
     if (!encryption.shown) return {};
@@ -77,17 +111,37 @@ QStringList PreviewEditService::encryptionOfAdded(const SevenZipTool& sevenZip, 
                 QStringLiteral(u"添加文件失败：无法确认密码能解开压缩包内的加密文件。"));
     }
     if (!listing->succeeded()) return {};
-    if (type == QStringLiteral("zip") && !SevenZipTool::takesZipPassword(*given)) {
-        throw ArchiveError::commandFailed(
-            QStringLiteral(u"添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。"));
-    }
     const QString method = sevenZip.firstEncryptedMethod(listing->result);
+    const bool zip = type == QStringLiteral("zip");
+    if (zip && SevenZipTool::isZipCrypto(method) &&
+        (m_programs.infoZipTool() || !SevenZipTool::takesZipPassword(*given)))
+        return {.switches = {}, .byZip = true};
+    if (zip && !SevenZipTool::takesZipPassword(*given)) {
+        throw ArchiveError::commandFailed(QStringLiteral(
+            u"添加文件失败：此 ZIP 以 AES 加密，新文件只能用不含中文等非 ASCII 字符的密码加密。"));
+    }
     const std::optional<QStringList> switches = SevenZipTool::addedEncryption(type, method);
     if (!switches) {
         throw ArchiveError::commandFailed(QStringLiteral(u"添加文件失败：新文件无法以压缩包的加密方式（") +
                                           method + QStringLiteral(u"）加密。"));
     }
-    return *switches;
+    return {.switches = *switches, .byZip = false};
+}
+
+ToolRun PreviewEditService::runAdding(const SevenZipTool& sevenZip, const QString& archive,
+                                      const QStringList& items, const std::optional<QString>& password,
+                                      const AddedEncryption& encryption, const EditWorkFolder& work,
+                                      const CancellationToken& token) const {
+    if (!encryption.byZip) {
+        return sevenZip.add(archive, editExtension(archive), items, password, encryption.switches,
+                            work.copyPath(), token);
+    }
+    const std::optional<InfoZipTool> zip = m_programs.infoZipTool();
+    if (!zip) {
+        throw ArchiveError::dependencyMissing(ArchiveError::withReinstallAdvice(
+            QStringLiteral(u"向以中文等非 ASCII 字符密码加密的 ZIP 添加文件需要 zip 工具")));
+    }
+    return zip->add(archive, items, *ArchiveTools::givenPassword(password), work.copyPath(), work.path(), token);
 }
 
 QString PreviewEditService::uneditableKindName(const QString& archiveURL) {
@@ -111,24 +165,19 @@ QString PreviewEditService::addFiles(const QStringList& fileURLs, const QString&
                                           uneditableKindName(archiveURL) +
                                           QStringLiteral(u" 暂不支持添加文件。"));
     }
-    // 7-Zip would wait for good on a pipe it opens, also one inside a folder being added.
-    for (const QString& file : fileURLs) {
-        ExtractionSteps::requireItem(file);
-        if (const std::optional<QString> inside = InputItem::firstNonContentInside(file, token))
-            throw ArchiveError::notFileOrFolder(*inside);
-    }
+    for (const QString& file : fileURLs) requireReadable(file, token);
     const SevenZipTool sevenZip =
         requireSevenZip(ArchiveError::withReinstallAdvice(QStringLiteral(u"添加文件需要 7-Zip 工具")));
     const QString archive = editedFile(archiveURL);
     requireListed(archive, listed, false);
-    const QStringList encryption = QFileInfo::exists(archive)
-                                       ? encryptionOfAdded(sevenZip, archive, extension, password, token)
-                                       : QStringList();
+    const AddedEncryption encryption = QFileInfo::exists(archive)
+                                           ? encryptionOfAdded(sevenZip, archive, extension, password, token)
+                                           : AddedEncryption();
     EditWorkFolder work(archive);
-    const QString edited = work.editedArchive(false);
     const std::optional<ArchiveIdentity> before = requireListed(archive, listed, false);
-    throwIfEditFailed(sevenZip.add(edited, extension, fileURLs, password, encryption, work.path(), token),
-                      QStringLiteral(u"添加文件失败。"), QStringList{archive, edited} + fileURLs);
+    // The tool reads the archive and writes the new one in the folder; only replaceArchive changes it.
+    throwIfEditFailed(runAdding(sevenZip, archive, fileURLs, password, encryption, work, token),
+                      QStringLiteral(u"添加文件失败。"), QStringList{archive, work.copyPath()} + fileURLs);
     work.replaceArchive();
     recordEdit(archive, before);
     return {};

@@ -2,6 +2,7 @@
 
 #include "core/base/CancellationToken.h"
 #include "core/content/ArchiveIdentity.h"
+#include "core/content/EditWorkFolder.h"
 #include "core/engine/driver/ArchivePreviewEntry.h"
 #include "core/engine/programs/ArchivePrograms.h"
 
@@ -29,10 +30,21 @@ public:
     static QString uneditableKindName(const QString& archiveURL);
 
 private:
+    // How what is added gets encrypted: by 7-Zip with these switches (none: as 7-Zip keeps the archive's
+    // or not at all), or by zip with the password.
+    struct AddedEncryption {
+        QStringList switches;
+        bool byZip = false;
+    };
+
     SevenZipTool requireSevenZip(const QString& missingMessage) const;
-    QStringList encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive, const QString& type,
-                                  const std::optional<QString>& password,
-                                  const CancellationToken& token) const;
+    AddedEncryption encryptionOfAdded(const SevenZipTool& sevenZip, const QString& archive,
+                                      const QString& type, const std::optional<QString>& password,
+                                      const CancellationToken& token) const;
+    // The tool's run that writes the archive with the items to work's copyPath().
+    ToolRun runAdding(const SevenZipTool& sevenZip, const QString& archive, const QStringList& items,
+                      const std::optional<QString>& password, const AddedEncryption& encryption,
+                      const EditWorkFolder& work, const CancellationToken& token) const;
 
     ArchivePrograms m_programs;
 };

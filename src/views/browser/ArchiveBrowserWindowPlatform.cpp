@@ -3,6 +3,7 @@
 #include "views/kit/ConfirmationAlert.h"
 #include "views/kit/FileDialogs.h"
 
+#include <QMessageBox>
 #include <QThread>
 
 void ArchiveBrowserWindowPlatform::chooseItemsToAdd(const QString& archiveURL,
@@ -36,6 +37,14 @@ void ArchiveBrowserWindowPlatform::confirm(const QString& message, const QString
                                            const QString& confirmTitle, std::function<void(bool)> answered) {
     if (!m_window) return;
     ConfirmationAlert::open(m_window, message, informativeText, confirmTitle, std::move(answered));
+}
+
+void ArchiveBrowserWindowPlatform::showFailure(const QString& message) {
+    if (!m_window) return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, m_window);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->addButton(QStringLiteral(u"好"), QMessageBox::AcceptRole);
+    alert->open();
 }
 
 int ArchiveBrowserWindowPlatform::activeProcessorCount() const {

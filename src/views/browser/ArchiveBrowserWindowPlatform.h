@@ -21,6 +21,7 @@ public:
                          std::function<void(bool)> answered) override;
     void confirmReplacement(const QString& message, std::function<void(bool)> answered) override;
     void confirmClosing(const QString& message, std::function<void(bool)> answered) override;
+    void showFailure(const QString& message) override;
     void revealInFileManager(const QStringList& paths) override { m_reveal(paths); }
     int activeProcessorCount() const override;
 

@@ -3,6 +3,8 @@
 #include "core/content/ArchiveIdentity.h"
 #include "core/content/EditWorkFolder.h"
 #include "platform/PrivateTempDirectory.h"
+#include "core/engine/compress/CompressionService.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "platform/WorkJournal.h"
 #include "support/FakeTool.h"
 #include "support/FullDisk.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -63,6 +66,12 @@ protected:
         const ssize_t size = ::getxattr(QFile::encodeName(file).constData(), "system.posix_acl_access",
                                         acl.data(), size_t(acl.size()));
         return size > 0 ? acl.left(size) : QByteArray();
+    }
+
+    using ContentFixture::listedPaths;
+    // The entry paths of an archive whose entries may be encrypted, listed with its password.
+    static QStringList listedPaths(const QString& archive, const std::optional<QString>& password) {
+        return sorted(paths(ArchivePreviewService().previewEntries(archive, password, {})));
     }
 
     // "Encrypted" and "Method" of the entry as 7-Zip's technical listing gives them.
@@ -203,11 +212,144 @@ TEST_F(ArchivePreviewEditingTest, AdditionsAreProtectedAsTheArchiveIs) {
             EXPECT_EQ(group(archive), *shared) << "the group it is shared with stays";
         }
     }
-    // 7-Zip encrypts a ZIP's files with ASCII passwords alone.
-    const QString chinese = m_tree.path("chinese.zip");
-    runTool("/usr/bin/zip", {"-q", "-P", "密码", chinese, "a.txt"}, m_sample);
-    EXPECT_EQ(failure([&] { service.addFiles({added}, chinese, QString("密码"), m_token); }).message(),
-              "添加文件失败：ZIP 中的新文件只能用不含中文等非 ASCII 字符的密码加密。");
+}
+
+// ZipCrypto takes a password of any characters: zip, which reads it on its terminal, encrypts what is
+// added to a ZIP the compress page made with a Chinese password, or zip itself. 7-Zip writes AES with an
+// ASCII password alone: such an addition is refused, the archive as it was.
+TEST_F(ArchivePreviewEditingTest, ZipCryptoAdditionsTakeAnyPassword) {
+    QMutex mutex;
+    QList<QByteArray> arguments;
+    ProcessRunner::setLaunchObserverForTesting([&](const QList<QByteArray>& commandLine) {
+        const QMutexLocker lock(&mutex);
+        arguments += commandLine;
+    });
+    const QString added = m_tree.writeFile("more/new.txt", "NEW-PLAIN-TEXT");
+    m_tree.writeFile("other/pack/inner.txt", "inner");
+    const QString page = CompressionService().compress(
+        {m_tree.path("sample/a.txt"), m_tree.path("sample/docs")}, m_tree.path("page.zip"),
+        CompressionFormat::zip, CompressionLevel::standard, QStringLiteral(u"中文密码"), 1, false, {}, {});
+    const QString own = m_tree.path("own.zip");
+    runTool("/usr/bin/zip", {"-q", "-r", "-P", "zc密码", own, "a.txt", "docs"}, m_sample);
+    const ArchivePreviewService service;
+    for (const auto& [archive, password] :
+         {std::pair{page, QStringLiteral(u"中文密码")}, std::pair{own, QStringLiteral(u"zc密码")}}) {
+        SCOPED_TRACE(archive.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0640), 0);
+        const QByteArray before = bytes(archive);
+        EXPECT_EQ(
+            failure([&] { service.addFiles({added}, archive, ZipBytes::refusedPassword(archive), m_token); }),
+            ArchiveError::wrongPassword());
+        EXPECT_EQ(bytes(archive), before);
+        service.addFiles({added, m_tree.path("other/pack")}, archive, password, m_token);
+        EXPECT_EQ(listedPaths(archive, password),
+                  QStringList({"a.txt", "docs/", "docs/r.txt", "new.txt", "pack/", "pack/inner.txt"}));
+        for (const QString path : {"new.txt", "pack/inner.txt"}) {
+            const QString encryption = encryptionOf(archive, path, password);
+            EXPECT_TRUE(encryption.startsWith("Encrypted = +") && encryption.contains("ZipCrypto"))
+                << path.toStdString() << ": " << encryption.toStdString();
+        }
+        runTool("/usr/bin/7zz", {"t", "-p" + password, "--", archive});
+        EXPECT_FALSE(bytes(archive).contains("NEW-PLAIN-TEXT"));
+        EXPECT_EQ(mode(archive), 0640u);
+    }
+    ProcessRunner::setLaunchObserverForTesting({});
+    for (const QByteArray& argument : arguments)
+        EXPECT_FALSE(argument.contains("密码")) << argument.toStdString();
+
+    // An AES ZIP whose password is ASCII, which this 7-Zip opens with a Chinese one.
+    const QString aes = sevenZipArchive("aes.zip", {"-tzip", "-psecret", "-mem=AES256"});
+    m_programs.addTool("7zz", "printf 'secret\\n' | /usr/bin/7zz \"$@\"");
+    const QByteArray before = bytes(aes);
+    EXPECT_EQ(failure([&] {
+                  ArchivePreviewService(m_programs.programs())
+                      .addFiles({added}, aes, QStringLiteral(u"中文密码"), m_token);
+              }).message(),
+              "添加文件失败：此 ZIP 以 AES 加密，新文件只能用不含中文等非 ASCII 字符的密码加密。");
+    EXPECT_EQ(bytes(aes), before);
+}
+
+// An addition is all or nothing. An item the user may not read (a file, a folder, a file inside a
+// folder) is refused before the archive is touched; a tool that could not read one all the same (or
+// was stopped) leaves only the new file it wrote, which goes, also where the archive was to be made.
+// What velmora's own addition made of the listed archive, it edits next.
+TEST_F(ArchivePreviewEditingTest, AnAdditionIsAllOrNothing) {
+    const XdgEnvironment environment;
+    const QString ok = m_tree.writeFile("more/ok.txt", "ok");
+    const FakeTool sevenZip =
+        m_programs.addTool("7zz",
+                           "[ \"$1\" = a ] || exec /usr/bin/7zz \"$@\"\n"
+                           "for a; do case $a in -u!*) new=${a#-u!};; esac; done\n"
+                           "cp \"$0.whole\" \"$new\"\n"
+                           "case $(cat \"$0.mode\") in\n"
+                           "unread) echo 'WARNING: Cannot open 1 file'; exit 1;; kill) kill -9 $$;;\n"
+                           "cancel) touch \"$0.waiting\"; exec sleep 600;; esac");
+    ASSERT_TRUE(QFile::copy(sevenZipArchive("whole.7z"), sevenZip.path() + ".whole"));
+    const ArchivePreviewService standIn(m_programs.programs());
+    for (const QString mode : {"unread", "kill", "cancel"}) {
+        for (const QString name : {"s.7z", "new.zip"}) {
+            SCOPED_TRACE((mode + " " + name).toStdString());
+            const QString archive = name == "s.7z" ? sevenZipArchive(name) : m_tree.path(name);
+            const QByteArray before = bytes(archive);
+            QFile modeFile(sevenZip.path() + ".mode");
+            ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly) && modeFile.write(mode.toUtf8()) > 0);
+            modeFile.close();
+            const CancellationToken token;
+            std::thread edit([&] {
+                try {
+                    standIn.addFiles({ok}, archive, {}, token);
+                    ADD_FAILURE() << "the addition went through";
+                } catch (...) {
+                }
+            });
+            if (mode == "cancel") {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return QFileInfo::exists(sevenZip.path() + ".waiting"); }, 60000));
+                token.cancel();
+            }
+            edit.join();
+            QFile::remove(sevenZip.path() + ".waiting");
+            EXPECT_EQ(QFileInfo::exists(archive), name == "s.7z");
+            EXPECT_EQ(bytes(archive), before);
+            EXPECT_EQ(QDir(m_tree.root()).entryList({".velmoraEdit-*"}, QDir::AllEntries | QDir::Hidden),
+                      QStringList());
+        }
+    }
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads everything";
+    const QString secret = m_tree.writeFile("more/secret.txt", "secret");
+    const QString holding = m_tree.makeFolder("more/holding");
+    const QString inside = m_tree.writeFile("more/holding/inside.txt", "inside");
+    const QString closed = m_tree.makeFolder("more/closed");
+    for (const QString& item : {secret, inside, closed})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0), 0);
+    const QString page = CompressionService().compress({m_tree.path("sample/a.txt")}, m_tree.path("page.zip"),
+                                                       CompressionFormat::zip, CompressionLevel::standard,
+                                                       QStringLiteral(u"中文密码"), 1, false, {}, {});
+    const ArchivePreviewService service;
+    const std::pair<QString, std::optional<QString>> archives[] = {
+        {sevenZipArchive("t.7z"), std::nullopt},
+        {sevenZipArchive("t.zip", {"-tzip"}), std::nullopt},
+        {page, QStringLiteral(u"中文密码")}};
+    for (const auto& [archive, password] : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        const std::optional<ArchiveIdentity> listed = ArchiveIdentity::of(archive);
+        const QByteArray before = bytes(archive);
+        const QStringList entries = listedPaths(archive, password);
+        for (const auto& [item, refused] :
+             {std::pair{secret, secret}, std::pair{holding, inside}, std::pair{closed, closed}}) {
+            EXPECT_EQ(failure([&] {
+                          service.addFiles({ok, item}, archive, password, m_token, listed);
+                      }),
+                      ArchiveError::permissionDenied(refused, SystemErrorText::Access::read));
+        }
+        EXPECT_EQ(bytes(archive), before);
+        service.addFiles({ok}, archive, password, m_token, listed);
+        service.deleteEntries({entry("a.txt")}, archive, password, m_token, listed);
+        EXPECT_EQ(listedPaths(archive, password), sorted(without(entries, {"a.txt"}) << "ok.txt"));
+    }
+    for (const QString& item : {secret, inside, closed})
+        ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0700), 0);
 }
 
 // The new archive takes the old one's owner, group, mode and ACL before it takes its place, whoever
@@ -388,6 +530,7 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
         "cat \"$XDG_STATE_HOME\"/velmora/work/*.record >> \"$0.journal\"\n"
         "for a; do case $a in -w*) [ -d \"${a#-w}\" ] || exit 9\n"
         ": > \"${a#-w}/Backup.ZIP.tmp\"; stat -c %a \"${a#-w}/Backup.ZIP.tmp\" >> \"$0.modes\";;\n"
+        "-u!*) : > \"${a#-u!}\"; stat -c %a \"${a#-u!}\" >> \"$0.modes\";;\n"
         "-i@*) cat \"${a#-i@}\" >> \"$0.names\";; esac; done\n"
         "exit 2");
     const ArchivePreviewService service(m_programs.programs());
@@ -406,15 +549,19 @@ TEST_F(ArchivePreviewEditingTest, ToolFailuresAreMapped) {
     for (QStringList& run : runs) {
         ASSERT_EQ(run.filter(QRegularExpression("^-i@")).size(), 1);
         run.removeOne(run.filter(QRegularExpression("^-i@")).first());
-        const QStringList switches = run.filter(QRegularExpression("^-w"));
+        // A deletion's tool replaces the archive; an addition's writes a new file.
+        run.removeOne("-u-");
+        const QStringList switches = run.filter(QRegularExpression("^(-w|-u!)"));
         ASSERT_EQ(switches.size(), 1) << run.join(' ').toStdString();
         run.removeOne(switches.first());
-        const QString work = switches.first().mid(2);
+        const QString work = switches.first().startsWith("-w") ? switches.first().mid(2)
+                                                               : QFileInfo(switches.first().mid(3)).path();
         EXPECT_EQ(QFileInfo(work).path(), m_tree.root());
         EXPECT_TRUE(QFileInfo(work).fileName().startsWith(".velmoraEdit-")) << work.toStdString();
         EXPECT_TRUE(recorded.contains("T " + QFile::encodeName(work).toPercentEncoding("/")));
         EXPECT_FALSE(QFileInfo::exists(work));
-        EXPECT_EQ(run.takeLast(), work + "/Backup.ZIP") << "the tool edits a copy in the folder";
+        // A deletion's tool edits a copy in the folder; an addition's writes the new archive there.
+        EXPECT_EQ(run.takeLast(), switches.first().startsWith("-w") ? work + "/Backup.ZIP" : archive);
     }
     EXPECT_EQ(runs, (QList<QStringList>{{"a", "-tzip", "-scsUTF-8", "-spd", "--"},
                                         {"d", "-scsUTF-8", "-spd", "--"}}));
@@ -537,17 +684,15 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheArchiveAsI
         "cancel) touch \"$0.waiting\"; exec sleep 600;; esac");
     m_programs.remove("zip");  // which would delete from a ZIP after 7-Zip failed
     const ArchivePreviewService service(m_programs.programs());
-    const QString added = m_tree.writeFile("x/new.txt", "new");
     const struct {
         const char* mode;
         QString archive;
-        bool deleting;
-    } cases[] = {{"crash", sevenZipArchive("a.zip", {"-tzip"}), true},
-                 {"kill", sevenZipArchive("b.zip", {"-tzip"}), false},
-                 {"kill", sevenZipArchive("h.7z", {"-psecret", "-mhe=on"}), true},
-                 {"cancel", sevenZipArchive("k.zip", {"-tzip"}), true},
-                 {"cancel", sevenZipArchive("m.7z", {"-psecret", "-mhe=on"}), false},
-                 {"stuck", sevenZipArchive("t.zip", {"-tzip"}), true}};
+    } cases[] = {{"crash", sevenZipArchive("a.zip", {"-tzip"})},
+                 {"kill", sevenZipArchive("b.zip", {"-tzip"})},
+                 {"kill", sevenZipArchive("h.7z", {"-psecret", "-mhe=on"})},
+                 {"cancel", sevenZipArchive("k.zip", {"-tzip"})},
+                 {"cancel", sevenZipArchive("m.7z", {"-psecret", "-mhe=on"})},
+                 {"stuck", sevenZipArchive("t.zip", {"-tzip"})}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + " " + c.mode);
         QFile modeFile(sevenZip.path() + ".mode");
@@ -558,10 +703,7 @@ TEST_F(ArchivePreviewEditingTest, AToolStoppedBeforeItsRenameLeavesTheArchiveAsI
         bool failed = false;
         std::thread edit([&] {
             try {
-                if (c.deleting)
-                    service.deleteEntries({entry("a.txt")}, c.archive, {}, token);
-                else
-                    service.addFiles({added}, c.archive, {}, token);
+                service.deleteEntries({entry("a.txt")}, c.archive, {}, token);
             } catch (const ArchiveError&) {
                 failed = true;
             } catch (const CancellationError&) {

@@ -2,6 +2,7 @@
 #include "core/content/PreviewToolRuns.h"
 #include "core/engine/ArchiveService.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/run/ProcessRunner.h"
 #include "support/FakePrograms.h"
 #include "support/FakeTool.h"
 #include "support/LegacyArchives.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUuid>
 
 #include <unistd.h>
@@ -593,6 +595,54 @@ TEST_F(ArchivePreviewExtractionTest, SelectionRefusals) {
               ArchiveError::extractFailed("压缩包内路径不安全，无法提取：../x.txt"));
     service.extractEntries({entry("ok.txt")}, rar, destination, {}, m_token);
     EXPECT_EQ(contents(destination + "/ok.txt"), "ok") << "a selection without the link is extracted";
+}
+
+// The names of an archive that encrypts them reach 7-Zip in a list file. One that no list line carries
+// (a line break, a byte that is not UTF-8) would go on its command line, with every other name of the
+// selection, where any local user reads them: the selection is refused, by extraction, preview and
+// deletion alike, and the password check of an addition tests the whole archive instead.
+TEST_F(ArchivePreviewExtractionTest, HiddenNamesNeverReachACommandLine) {
+    QMutex mutex;
+    QList<QList<QByteArray>> commandLines;
+    ProcessRunner::setLaunchObserverForTesting([&](const QList<QByteArray>& commandLine) {
+        const QMutexLocker lock(&mutex);
+        commandLines << commandLine;
+    });
+    const QStringList names{"cr\rsecret.txt", "plain.txt", "top\nsecret.txt"};
+    for (const QString& name : names) m_tree.writeFile("hidden/" + name, name.toUtf8());
+    const QString archive = m_tree.path("hidden.7z");
+    runTool("/usr/bin/7zz", QStringList{"a", "-psecret", "-mhe=on", "-spd", "--", archive} + names,
+            m_tree.path("hidden"));
+    const QByteArray before = contents(archive);
+    const ArchivePreviewService service;
+    for (const QString& name : {names[0], names[2], QString("bad") + QChar(0xDCFF) + ".txt"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString refusal =
+            "压缩包的文件名已加密，而“" + name +
+            "”含换行符或非 UTF-8 字节，只能写在 7-Zip 的命令行上，其他用户可以看到，因此未执行。";
+        const QString destination = m_tree.path("out");
+        EXPECT_EQ(failure([&] {
+                      service.extractEntries({entry("plain.txt"), entry(name)}, archive, destination,
+                                             QString("secret"), m_token);
+                  }).message(),
+                  refusal);
+        EXPECT_EQ(failure([&] { preview(service, name, archive, QString("secret")); }).message(), refusal);
+        EXPECT_EQ(
+            failure([&] {
+                service.deleteEntries({entry("plain.txt"), entry(name)}, archive, QString("secret"), m_token);
+            }).message(),
+            refusal);
+        EXPECT_FALSE(QFileInfo::exists(destination));
+    }
+    EXPECT_EQ(contents(archive), before);
+    // The first encrypted entry is the one named with a carriage return.
+    service.addFiles({m_tree.writeFile("more/new.txt", "new")}, archive, QString("secret"), m_token);
+    EXPECT_TRUE(paths(service.previewEntries(archive, QString("secret"), m_token)).contains("new.txt"));
+    ProcessRunner::setLaunchObserverForTesting({});
+    for (const QList<QByteArray>& line : commandLines) {
+        for (const QByteArray& argument : line)
+            EXPECT_FALSE(argument.contains("secret.txt")) << argument.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/engine/driver/ArchiveVolumes.h"
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/programs/ToolFallback.h"
+#include "core/engine/run/ToolListFile.h"
 
 namespace {
 
@@ -95,9 +96,11 @@ EntryTest testFirstEncryptedEntry(const QString& volumeURL, const QString& passw
     if (!listing->succeeded()) return judged(*listing, {fileURL});
     const std::optional<QString> entry = encryptionIn(*listing, programs).firstEntry;
     if (!entry) return EntryTest::unproven;
-    // A legacy name prints with U+FFFD, which names no entry.
-    const QStringList named =
-        entry->contains(QChar::ReplacementCharacter) ? QStringList() : QStringList{*entry};
+    // A legacy name prints with U+FFFD, which names no entry; a name no list file carries would go on
+    // the command line, which the names of some archives must never reach.
+    const QStringList named = entry->contains(QChar::ReplacementCharacter) || !ToolListFile::carries(*entry)
+                                  ? QStringList()
+                                  : QStringList{*entry};
     // The program that listed the entry tests it.
     const std::optional<ToolRun> test = ToolFallback::runInOrder(
         programs, {listing->program}, tests(fileURL, password, named, token), {fileURL}, token);

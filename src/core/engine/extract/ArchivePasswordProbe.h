@@ -37,7 +37,8 @@ std::optional<QString> firstOpeningPassword(const QString& volumeURL, const QStr
 
 // A test run of the first encrypted entry alone, found in a listing made with the password: a ZIP
 // lists with any password (only its data is encrypted), so a listing proves nothing. An entry whose
-// name the tools printed in a legacy encoding cannot be named back; the whole archive is tested then.
+// name the tools printed in a legacy encoding cannot be named back, nor one no list file carries
+// (ToolListFile::carries); the whole archive is tested then.
 EntryTest testFirstEncryptedEntry(const QString& volumeURL, const QString& password,
                                   const CancellationToken& token,
                                   const ArchivePrograms& programs = ArchivePrograms::installed());

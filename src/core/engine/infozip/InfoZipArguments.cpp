@@ -71,6 +71,14 @@ QStringList deleteArguments(const QString& archive, const QStringList& entryPath
     return arguments;
 }
 
+QStringList addArguments(const QString& from, const QString& into, const QStringList& names,
+                         const QString& workFolder) {
+    QStringList arguments = recursiveWithoutExtraAttributes() + storeLinks() + encrypt();
+    arguments << QStringLiteral("-b") << workFolder;
+    if (from != into) arguments << QStringLiteral("-O") << into;
+    return arguments << from << endOfSwitches() << names;
+}
+
 QStringList recursiveWithoutExtraAttributes() { return {QStringLiteral("-r"), QStringLiteral("-X")}; }
 
 QStringList storeLinks() { return {QStringLiteral("-y")}; }

@@ -41,6 +41,12 @@ std::optional<QString> locate();  // kZipPath, when it is there
 // in workFolder.
 QStringList deleteArguments(const QString& archive, const QStringList& entryPaths, const QString& workFolder);
 
+// -r -X -y -e -b <workFolder>: adds the items named relative to the working folder, each with
+// everything below it, encrypted with the password zip asks for on its terminal: into `into`, read from
+// `from` (-O) where that is another file.
+QStringList addArguments(const QString& from, const QString& into, const QStringList& names,
+                         const QString& workFolder);
+
 // Creating archives. zip takes existing names literally, and "--" ends its switches.
 QStringList recursiveWithoutExtraAttributes();  // "-r", "-X"
 QStringList storeLinks();                       // "-y": a symbolic link is stored as a link

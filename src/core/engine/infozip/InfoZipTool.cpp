@@ -11,7 +11,10 @@
 #include "core/split/SplitCompressionError.h"
 #include "core/split/SplitCompressionPlanner.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +127,31 @@ ToolRun InfoZipTool::create(const QString& archive, const QStringList& names, co
     if (creation.excludeHidden) arguments += ArchiveTools::Zip::hiddenExclusions();
     arguments += ArchiveTools::Zip::endOfSwitches();
     return judgedRun(run(m_zip, arguments + names, workingFolder, password, token), {archive});
+}
+
+ToolRun InfoZipTool::add(const QString& archive, const QStringList& items, const QString& password,
+                         const QString& editedArchive, const QString& workFolder,
+                         const CancellationToken& token) const {
+    QList<std::pair<QString, QStringList>> folders;
+    for (const QString& item : items) {
+        const QFileInfo info(item);
+        const auto folder = std::find_if(folders.begin(), folders.end(),
+                                         [&info](const auto& names) { return names.first == info.path(); });
+        if (folder == folders.end())
+            folders.append({info.path(), {info.fileName()}});
+        else
+            folder->second << info.fileName();
+    }
+    std::optional<ToolRun> last;
+    QString from = archive;
+    for (const auto& [folder, names] : folders) {
+        last = judgedRun(run(m_zip, ArchiveTools::Zip::addArguments(from, editedArchive, names, workFolder),
+                             folder, password, token, {}, true),
+                         QStringList{archive} + items);
+        if (!last->succeeded()) break;
+        from = editedArchive;
+    }
+    return last.value();
 }
 
 std::optional<ToolRun> InfoZipTool::remove(const QString& archive, const QStringList& entryPaths,

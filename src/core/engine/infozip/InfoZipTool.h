@@ -60,6 +60,13 @@ public:
     ToolRun create(const QString& archive, const QStringList& names, const QString& workingFolder,
                    const Creation& creation, const std::optional<QString>& password,
                    const CancellationToken& token) const;
+    // zip -e: adds items named by full path at the top level of archive, encrypted (ZipCrypto) with the
+    // password, whatever its characters, and writes the result to editedArchive, a new file; the archive
+    // is only read. zip names what it adds relative to its working folder, so it runs once in each
+    // folder the items are in, every run after the first on editedArchive; the first failure ends them.
+    ToolRun add(const QString& archive, const QStringList& items, const QString& password,
+                const QString& editedArchive, const QString& workFolder,
+                const CancellationToken& token) const;
     // zip -d, which needs no password.
     std::optional<ToolRun> remove(const QString& archive, const QStringList& entryPaths,
                                   const std::optional<QString>& password, const QString& workFolder,

@@ -49,6 +49,14 @@ ToolListFile::ToolListFile(const QString& folderName, const QByteArray& lines)
 
 ToolListFile::~ToolListFile() { remove(); }
 
+bool ToolListFile::carries(const QString& text) {
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) return false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (ToolText::isEscapedByte(text, index)) return false;
+    }
+    return true;
+}
+
 void ToolListFile::remove() {
     if (m_folder.isEmpty()) return;
     ::unlink(ToolText::encodedName(m_path).constData());

@@ -23,6 +23,10 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Whether a line of a list file can carry the text: one without a line break or a byte that is not
+    // UTF-8 (ToolText's escaped bytes).
+    static bool carries(const QString& text);
+
 private:
     void remove();
 

@@ -53,9 +53,10 @@ QStringList extractEntriesArguments(const QString& archive, const QStringList& e
 QString workFolder(const QString& folder) { return QStringLiteral("-w") + folder; }
 
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
-                         const QString& workFolder, const QStringList& encryption,
+                         const QString& editedArchive, const QStringList& encryption,
                          const QStringList& nameList) {
-    return QStringList{QStringLiteral("a"), QStringLiteral("-t") + type, SevenZip::workFolder(workFolder)}
+    return QStringList{QStringLiteral("a"), QStringLiteral("-t") + type, QStringLiteral("-u-"),
+                       QStringLiteral("-u!") + editedArchive}
            << encryption << nameList << endOfSwitches() << archive << items;
 }
 

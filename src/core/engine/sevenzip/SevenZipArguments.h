@@ -48,10 +48,11 @@ QStringList extractEntriesArguments(const QString& archive, const QStringList& e
 // old one (else beside the archive, where a killed run would leave it).
 QString workFolder(const QString& folder);
 // a: adds items named by full path, each stored under its own name at the top level; type is "zip"
-// or "7z". Creates the archive when it does not exist. The temporary archive goes to workFolder.
-// encryption: the switches that encrypt what is added (SevenZipTool::addedEncryption), or none.
+// or "7z". The archive with them is written to editedArchive (-u- -u!<file>), a new file, and the
+// archive, where there is one, is only read. encryption: the switches that encrypt what is added
+// (SevenZipTool::addedEncryption), or none.
 QStringList addArguments(const QString& archive, const QString& type, const QStringList& items,
-                         const QString& workFolder, const QStringList& encryption = {},
+                         const QString& editedArchive, const QStringList& encryption = {},
                          const QStringList& nameList = {});
 // d: deletes the named entries with what the name list leaves in; the temporary archive goes to
 // workFolder.

@@ -1,18 +1,8 @@
 #include "core/engine/sevenzip/SevenZipNameList.h"
 
-#include "platform/ToolText.h"
-
 #include <algorithm>
 
 namespace {
-
-bool fitsOnALine(const QString& name) {
-    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'))) return false;
-    for (qsizetype index = 0; index < name.size(); ++index) {
-        if (ToolText::isEscapedByte(name, index)) return false;
-    }
-    return true;
-}
 
 // 7-Zip trims a line and takes off the quotes around it, and nothing inside them.
 QByteArray listLines(const QStringList& names) {
@@ -25,7 +15,7 @@ QByteArray listLines(const QStringList& names) {
 
 SevenZipNameList::SevenZipNameList(const QStringList& names, const QStringList& excluded) {
     const QStringList all = names + excluded;
-    if (names.isEmpty() || !std::all_of(all.begin(), all.end(), fitsOnALine)) {
+    if (names.isEmpty() || !std::all_of(all.begin(), all.end(), ToolListFile::carries)) {
         m_names = names;
         m_excluded = excluded;
         return;

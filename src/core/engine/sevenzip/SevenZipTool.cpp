@@ -9,6 +9,7 @@
 #include "core/engine/driver/ToolFailure.h"
 #include "core/engine/driver/ToolFailureLines.h"
 #include "core/engine/driver/ToolFailureText.h"
+#include "core/engine/run/ToolListFile.h"
 #include "core/engine/sevenzip/CompoundTar.h"
 #include "core/engine/sevenzip/SevenZipArguments.h"
 #include "core/engine/sevenzip/SevenZipLineFeeds.h"
@@ -281,6 +282,7 @@ ToolRun SevenZipTool::extractWhole(const QString& archive, const QString& destin
 ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& entryPaths,
                                    const QString& destination, const std::optional<QString>& password,
                                    const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return extracted(withLinkCheckRetry(archive, destination, password, token, [&](bool linkChecksOff) {
         return extractionRun(
@@ -295,6 +297,7 @@ ToolRun SevenZipTool::extractNamed(const QString& archive, const QStringList& en
 ToolRun SevenZipTool::printEntries(const QString& archive, const QStringList& entryPaths,
                                    const std::optional<QString>& password,
                                    const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::printEntriesArguments(archive, names.names(), names.switches()),
                {archive}, token, password);
@@ -303,6 +306,7 @@ ToolRun SevenZipTool::printEntries(const QString& archive, const QStringList& en
 std::optional<ToolRun> SevenZipTool::test(const QString& archive, const std::optional<QString>& password,
                                           const QStringList& entryPaths,
                                           const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     const SevenZipNameList names(entryPaths);
     return run(ArchiveTools::SevenZip::testArguments(archive, names.names(), names.switches()), {archive},
                token, password);
@@ -337,9 +341,10 @@ ToolRun SevenZipTool::create(const QString& archive, const QStringList& names, c
 
 ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QStringList& items,
                           const std::optional<QString>& password, const QStringList& encryption,
-                          const QString& workFolder, const CancellationToken& token) const {
+                          const QString& editedArchive, const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, items, token);
     const SevenZipNameList names(items);
-    return editRun(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), workFolder, encryption,
+    return editRun(ArchiveTools::SevenZip::addArguments(archive, type, names.names(), editedArchive, encryption,
                                                         names.switches()),
                    archive, password, token);
 }
@@ -347,6 +352,7 @@ ToolRun SevenZipTool::add(const QString& archive, const QString& type, const QSt
 std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStringList& entryPaths,
                                             const std::optional<QString>& password, const QString& workFolder,
                                             const CancellationToken& token) const {
+    refuseHiddenNamesOffList(archive, entryPaths, token);
     // 7-Zip takes a name for the entry and everything below it; "a/" names folders alone, so a file's
     // name keeps what lies below a folder of the same name.
     QStringList below;
@@ -357,6 +363,19 @@ std::optional<ToolRun> SevenZipTool::remove(const QString& archive, const QStrin
     return editRun(
         ArchiveTools::SevenZip::deleteArguments(archive, names.names(), workFolder, names.switches()),
         archive, password, token);
+}
+
+void SevenZipTool::refuseHiddenNamesOffList(const QString& archive, const QStringList& names,
+                                            const CancellationToken& token) const {
+    const auto offList = std::find_if_not(names.begin(), names.end(), ToolListFile::carries);
+    if (offList == names.end()) return;
+    // 7-Zip asks for a password before it lists the names it encrypts.
+    const std::optional<ToolRun> listing = listTechnical(archive, std::nullopt, token);
+    if (listing->succeeded() || !encryptionIn(*listing).shown) return;
+    throw ArchiveError::commandFailed(
+        QStringLiteral(u"压缩包的文件名已加密，而“") + *offList +
+        QStringLiteral(
+            u"”含换行符或非 UTF-8 字节，只能写在 7-Zip 的命令行上，其他用户可以看到，因此未执行。"));
 }
 
 ToolRun SevenZipTool::withLinkCheckRetry(const QString& archive, const QString& destination,
@@ -454,6 +473,10 @@ ArchiveDriver::Listing SevenZipTool::readListing(const ArchiveRef& archive,
 bool SevenZipTool::takesZipPassword(const QString& password) {
     return std::all_of(password.begin(), password.end(),
                        [](QChar character) { return character.unicode() < 0x80; });
+}
+
+bool SevenZipTool::isZipCrypto(const QString& zipMethod) {
+    return zipMethod.section(QLatin1Char(' '), 0, 0) == QLatin1String("ZipCrypto");
 }
 
 bool SevenZipTool::readsAsWildcard(const QString& name) {

@@ -98,6 +98,8 @@ public:
                    const ProgressHandler& progress, const CancellationToken& token) const;
     // Whether 7-Zip encrypts a ZIP with this password: it refuses characters beyond ASCII there.
     static bool takesZipPassword(const QString& password);
+    // Whether a ZIP listing's "Method" value ("ZipCrypto Deflate") names ZipCrypto.
+    static bool isZipCrypto(const QString& zipMethod);
     // 7-Zip reads a name holding "*" or "?" as a wildcard unless -spd is given ("[" is taken literally).
     static bool readsAsWildcard(const QString& name);
     // What encrypts the items added to an archive whose data is encrypted, with the password 7-Zip then
@@ -107,11 +109,11 @@ public:
     static std::optional<QStringList> addedEncryption(const QString& type, const QString& zipMethod);
     // a: adds items named by full path at the top level of a "zip" or "7z" archive. The password opens
     // an archive with encrypted names, and 7-Zip encrypts what it adds to it with it as well; elsewhere
-    // encryption (addedEncryption) has it encrypt the items. The new archive is
-    // written in workFolder, then replaces the old one.
+    // encryption (addedEncryption) has it encrypt the items. The new archive is written to
+    // editedArchive, a new file; the archive is left as it is.
     ToolRun add(const QString& archive, const QString& type, const QStringList& items,
                 const std::optional<QString>& password, const QStringList& encryption,
-                const QString& workFolder, const CancellationToken& token) const;
+                const QString& editedArchive, const CancellationToken& token) const;
     // d.
     std::optional<ToolRun> remove(const QString& archive, const QStringList& entryPaths,
                                   const std::optional<QString>& password, const QString& workFolder,
@@ -142,6 +144,10 @@ private:
     // An edit's run: the new archive is the user's alone until velmora gives it the archive's mode.
     ToolRun editRun(const QStringList& arguments, const QString& archive,
                     const std::optional<QString>& password, const CancellationToken& token) const;
+    // Names that no list file carries go on the command line, where any local user reads them: never
+    // those of an archive that encrypts its names, where the selection is refused with the reason.
+    void refuseHiddenNamesOffList(const QString& archive, const QStringList& names,
+                                  const CancellationToken& token) const;
     // x of an archive that is not a compressed TAR.
     ToolRun extractWhole(const QString& archive, const QString& destination, int threadCount,
                          const std::optional<QString>& password, const CancellationToken& token) const;
