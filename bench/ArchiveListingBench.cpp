@@ -120,20 +120,34 @@ qint64 statusKiB(const std::string& field) {
 // Starts VmHWM again from the current resident size, so the fixture's own peak is not counted.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What a browser window's model is made with, its stores in folder.
+struct BrowserContext {
+    BrowserContext(const ArchivePreviewService& previewService, const QString& folder)
+        : services(previewService, archiveService),
+          settings(DefaultsStore(folder + QStringLiteral("/defaults")), {}),
+          passwordBook(DefaultsStore(folder + QStringLiteral("/defaults"))) {}
+
+    std::shared_ptr<ArchivePreviewWindowModel> open(
+        const QString& archive, const std::optional<QList<ArchivePreviewEntry>>& rows = std::nullopt) {
+        return ArchivePreviewWindowModel::create({archive}, services, settings, passwordBook, platform, rows);
+    }
+
+    const ArchiveService archiveService{ArchiveService::standardExtractors(), std::make_shared<CompressionService>()};
+    ArchiveContentBrowserServices services;
+    SettingsStore settings;
+    ArchivePasswordBookStore passwordBook;
+    std::shared_ptr<ArchiveBrowserWindowPlatform> platform =
+        std::make_shared<ArchiveBrowserWindowPlatform>([](const QStringList&) {});
+};
+
 // What a browser window's model holds for the listing over the resident size before it was listed
 // (residentKiB): the rows alone, then with the model built over them and its root shown.
 void windowModelMemory(QList<ArchivePreviewEntry> rows, const ArchivePreviewService& previewService,
                        const QString& archive, const QString& folder, qint64 residentKiB) {
     const qint64 rowsKiB = statusKiB("VmRSS") - residentKiB;
-    const ArchiveService archiveService(ArchiveService::standardExtractors(),
-                                        std::make_shared<CompressionService>());
-    ArchiveContentBrowserServices services(previewService, archiveService);
-    SettingsStore settings(DefaultsStore(folder + QStringLiteral("/defaults")), {});
-    ArchivePasswordBookStore passwordBook(DefaultsStore(folder + QStringLiteral("/defaults")));
-    auto platform = std::make_shared<ArchiveBrowserWindowPlatform>([](const QStringList&) {});
+    BrowserContext context(previewService, folder);
     const auto start = Clock::now();
-    const auto model =
-        ArchivePreviewWindowModel::create({archive}, services, settings, passwordBook, platform, rows);
+    const auto model = context.open(archive, rows);
     rows = {};
     const qsizetype shown = model->filteredEntries().size();
     const double builtMs = millisecondsSince(start);
@@ -150,12 +164,7 @@ void windowModelMemory(QList<ArchivePreviewEntry> rows, const ArchivePreviewServ
 // the time until its rows are in, and the GUI thread's longest stretch without its event loop, read
 // by a 10 ms timer (target: <= 50 ms at any size).
 void openingBlocks(const ArchivePreviewService& previewService, const QString& archive, const QString& folder) {
-    const ArchiveService archiveService(ArchiveService::standardExtractors(),
-                                        std::make_shared<CompressionService>());
-    ArchiveContentBrowserServices services(previewService, archiveService);
-    SettingsStore settings(DefaultsStore(folder + QStringLiteral("/defaults")), {});
-    ArchivePasswordBookStore passwordBook(DefaultsStore(folder + QStringLiteral("/defaults")));
-    auto platform = std::make_shared<ArchiveBrowserWindowPlatform>([](const QStringList&) {});
+    BrowserContext context(previewService, folder);
     double longest = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
@@ -168,7 +177,7 @@ void openingBlocks(const ArchivePreviewService& previewService, const QString& a
     sinceTick.start();
     ticker.start();
     const auto start = Clock::now();
-    const auto model = ArchivePreviewWindowModel::create({archive}, services, settings, passwordBook, platform);
+    const auto model = context.open(archive);
     QEventLoop loop;
     QObject::connect(model.get(), &ArchivePreviewWindowModel::changed, &loop, [&] {
         if (!model->isLoading()) loop.quit();

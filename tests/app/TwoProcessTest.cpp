@@ -18,6 +18,21 @@
 
 namespace {
 
+// A later launch's request to open `path`, sent from a thread of its own while this one serves the
+// primary: what it was answered.
+SingleInstance::Outcome openedFromAnotherThread(const QString& runFolder, const QString& path) {
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome;
+    std::thread sender([&] {
+        outcome = SingleInstance(runFolder).claimOrForward(
+            {.verb = LaunchRequest::Verb::open, .arguments = {path}, .cwd = "/"});
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kSafetyNetMs));
+    sender.join();
+    return outcome;
+}
+
 // Whether the process holds a connected local socket: a launch that has reached the primary's queue.
 bool hasConnectedSocket(qint64 pid) {
     QSet<QByteArray> inodes;
@@ -264,16 +279,7 @@ TEST_F(TwoProcessTest, AServerThatCouldNotAcceptListensAgain) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !primary.isListening(); }, kSafetyNetMs));
     }
     ::close(waiting);
-    std::atomic<bool> done = false;
-    SingleInstance::Outcome outcome;
-    std::thread sender([&] {
-        outcome =
-            SingleInstance(home.path("run"))
-                .claimOrForward({.verb = LaunchRequest::Verb::open, .arguments = {"/later"}, .cwd = "/"});
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kSafetyNetMs));
-    sender.join();
+    const SingleInstance::Outcome outcome = openedFromAnotherThread(home.path("run"), "/later");
     EXPECT_FALSE(outcome.isPrimary);
     EXPECT_EQ(outcome.error, std::nullopt);
     EXPECT_TRUE(primary.isListening());
@@ -317,16 +323,7 @@ TEST_F(TwoProcessTest, SilentSendersAreDroppedAndLaunchesTaken) {
         }
         waiting.push_back(sender);
     }
-    std::atomic<bool> done = false;
-    SingleInstance::Outcome outcome;
-    std::thread launch([&] {
-        outcome =
-            SingleInstance(home.path("run"))
-                .claimOrForward({.verb = LaunchRequest::Verb::open, .arguments = {"/taken"}, .cwd = "/"});
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kSafetyNetMs));
-    launch.join();
+    const SingleInstance::Outcome outcome = openedFromAnotherThread(home.path("run"), "/taken");
     EXPECT_EQ(outcome.error, std::nullopt);
     EXPECT_EQ(carriedOut, QStringList{"/taken"});
     const QDeadlineTimer deadline(kSafetyNetMs);
