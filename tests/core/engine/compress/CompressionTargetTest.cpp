@@ -172,10 +172,12 @@ std::optional<pid_t> childOf(pid_t parent) {
 }
 
 TEST_F(CompressionTargetTest, AKilledRunLeavesNoArchiveUnderItsNameAndTheNextStartClearsUp) {
-    // Two folders, so the inputs are staged too, and enough noise that the tool is caught half way.
+    // Two folders, so the inputs are staged too, and enough noise that the tool is caught half way. A
+    // name beyond ASCII leaves the ZIP to 7-Zip, which writes it under its own name as it goes (zip
+    // writes a temporary name and renames it at its end).
     QByteArray noise(48 << 20, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    const QStringList inputs{tree.writeFile("a/rand.bin", noise), tree.writeFile("b/small.txt", "s")};
+    const QStringList inputs{tree.writeFile(QStringLiteral(u"a/随机.bin"), noise), tree.writeFile("b/small.txt", "s")};
     const QString destination = tree.path("out/rand.zip");
     QDir().mkpath(tree.path("out"));
 
