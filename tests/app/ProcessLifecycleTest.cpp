@@ -132,7 +132,8 @@ TEST_F(ProcessLifecycleTest, UninstallingTakesVelmoraOutForGood) {
         changed.contextMenuEnabled = true;
     }));
     const QString userList = home.path("config/mimeapps.list");
-    const QString nemoAction = home.path("data/nemo/actions/com.velmora.pro.compress.nemo_action");
+    // The last entry the start writes: killed before, the primary could leave a write half done.
+    const QString lastEntry = home.path(u"config/caja/scripts/用 velmora 压缩为 ZIP"_qs);
     const auto xdgMime = [&](const QString& type) {
         QProcess query;
         query.setProcessEnvironment(env);
@@ -144,7 +145,7 @@ TEST_F(ProcessLifecycleTest, UninstallingTakesVelmoraOutForGood) {
     QProcess& primary = startPrimary({}, env);
     // The start applies the switches.
     ASSERT_TRUE(waitFor([&] { return xdgMime("application/x-rar") == "com.velmora.pro.desktop"; }, kSafetyNetMs));
-    ASSERT_TRUE(waitForFile(nemoAction));
+    ASSERT_TRUE(waitForFile(lastEntry));
     primary.kill();
     primary.waitForFinished();
 
