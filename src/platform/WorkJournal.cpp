@@ -3,6 +3,7 @@
 #include "platform/PrivateFile.h"
 #include "platform/PrivateTempDirectory.h"
 #include "platform/ToolText.h"
+#include "platform/WorkJournalPaths.h"
 #include "platform/WorkTree.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -23,6 +23,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace WorkJournalPaths;
 
 namespace {
 
@@ -65,19 +67,7 @@ QByteArray readWhole(int fd) {
     }
 }
 
-// The recorded path with "." and ".." taken by name (never through a link) when its own last part is
-// the name of a hidden work folder, so that it names that folder in the folder it claims and never the
-// folder's parent.
-std::optional<QString> hiddenWorkFolder(const QString& recorded) {
-    static const QRegularExpression name(QStringLiteral(
-        "^\\.velmora(?:Extraction|Compression|Edit)-[0-9a-fA-F]{8}(?:-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}$"));
-    const QString path = QDir::cleanPath(recorded);
-    if (QFileInfo(recorded).fileName() != QFileInfo(path).fileName()) return std::nullopt;
-    if (!name.match(QFileInfo(path).fileName()).hasMatch()) return std::nullopt;
-    return path;
-}
-
-// The same for a folder of the private temporary base: "velmoraPreviews/<name>",
+// As hiddenWorkFolder, for a folder of the private temporary base: "velmoraPreviews/<name>",
 // "velmoraCompoundTar-<UUID>", ….
 std::optional<QString> privateWorkFolder(const QString& recorded) {
     static const QRegularExpression relative(
@@ -267,12 +257,6 @@ std::optional<QByteArray> decodedPath(const QByteArray& field) {
     return path;
 }
 
-QByteArray parentOf(const QByteArray& path) {
-    return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1));
-}
-
-QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
 // The item a move's line ("M", 6 fields) or its name's ("W", 3 fields) is about.
 std::optional<QByteArray> movedItem(const QList<QByteArray>& fields) {
     if (fields[0] == "M" && fields.size() == 6) return decodedPath(fields[5]);
@@ -323,40 +307,6 @@ void addRepairs(const QByteArray& text, Repairs& repairs) {
     }
 }
 
-// Paths of the repairs are bytes as the run wrote them, which only a clean path survives unchanged.
-bool isHiddenWorkFolder(const QByteArray& native) {
-    const QString path = ToolText::escapedName(native);
-    return hiddenWorkFolder(path) == path;
-}
-
-// An edit's own: no other work folder's file is ever put under an archive's name.
-bool isEditWorkFolder(const QByteArray& native) {
-    return isHiddenWorkFolder(native) && native.mid(native.lastIndexOf('/') + 1).startsWith(".velmoraEdit-");
-}
-
-bool exists(const QByteArray& path) {
-    struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 || errno != ENOENT;
-}
-
-// Never over anything: at start-up nobody else should take the name, but a user may have.
-bool renameToFreeName(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-    // FUSE and network mounts often lack RENAME_NOREPLACE.
-    return (errno == EINVAL || errno == ENOSYS) && !exists(to) &&
-           ::rename(from.constData(), to.constData()) == 0;
-}
-
-// Native paths: names need not be UTF-8.
-QList<QByteArray> childrenOf(const QByteArray& folder) {
-    QList<QByteArray> children;
-    std::error_code code;
-    for (std::filesystem::directory_iterator it(folder.toStdString(), code), end; !code && it != end;
-         it.increment(code))
-        children.append(QByteArray::fromStdString(it->path().string()));
-    return children;
-}
-
 // Whether what went out is still where it went and as it went: its name, device, inode, size and time.
 bool isAsMoved(const Repairs::Move& move) {
     struct stat info {};
@@ -384,29 +334,6 @@ void takeBackMoves(const QList<Repairs::Move>& moves) {
     }
 }
 
-// The names the edit's copy and its tools' temporary files take in an edit's folder: the archive's own,
-// 7-Zip's "<name>.tmp" and zip's "zi" with six characters of mkstemp's.
-bool isEditFileName(const QByteArray& name, const QByteArray& archiveName) {
-    static const QRegularExpression zipTemporary(QStringLiteral("^zi[A-Za-z0-9]{6}$"));
-    return name == archiveName || name == archiveName + ".tmp" ||
-           zipTemporary.match(QString::fromLatin1(name)).hasMatch();
-}
-
-// Regular files of velmora's user under those names, the copy under the archive's name first: nothing
-// else in the folder is proven velmora's.
-QList<QByteArray> editFilesIn(const QByteArray& workFolder, const QByteArray& archive) {
-    QList<QByteArray> files;
-    for (const QByteArray& child : childrenOf(workFolder)) {
-        struct stat info {};
-        if (isEditFileName(nameOf(child), nameOf(archive)) && ::lstat(child.constData(), &info) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
-            files.append(child);
-    }
-    std::stable_partition(files.begin(), files.end(),
-                          [&archive](const QByteArray& file) { return nameOf(file) == nameOf(archive); });
-    return files;
-}
-
 void clearEditFolders(const QList<Repairs::Edit>& edits, const WorkJournal::ArchiveCheck& isWholeArchive) {
     for (const auto& [workFolder, archive, mode, creates] : edits)
         WorkJournal::clearEditFolder(workFolder, archive, mode,
@@ -414,33 +341,6 @@ void clearEditFolders(const QList<Repairs::Edit>& edits, const WorkJournal::Arch
 }
 
 }  // namespace
-
-bool WorkJournal::clearEditFolder(const QByteArray& workFolder, const QByteArray& archive,
-                                  std::optional<uint> mode, const ArchiveCheck& isWholeArchive) {
-    struct stat folder {};
-    if (!isEditWorkFolder(workFolder) || parentOf(archive) != parentOf(workFolder)) return false;
-    if (::lstat(workFolder.constData(), &folder) != 0) return errno == ENOENT;
-    // A tool may have taken the folder's write permission away.
-    if (S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid()) ::chmod(workFolder.constData(), S_IRWXU);
-    const QList<QByteArray> files = editFilesIn(workFolder, archive);
-    // A whole archive of one name: another name keeps a copy linked to it.
-    const auto isLastCopy = [&isWholeArchive](const QByteArray& file) {
-        struct stat info {};
-        return isWholeArchive && ::lstat(file.constData(), &info) == 0 && info.st_size > 0 &&
-               info.st_nlink == 1 && isWholeArchive(file);
-    };
-    if (isWholeArchive && !exists(archive)) {
-        const auto whole = std::find_if(files.cbegin(), files.cend(), isLastCopy);
-        if (whole != files.cend() &&
-            ((mode && ::chmod(whole->constData(), *mode) != 0) || !renameToFreeName(*whole, archive)))
-            return false;
-    }
-    const bool archiveThere = exists(archive);
-    for (const QByteArray& file : files) {
-        if (archiveThere || !isLastCopy(file)) ::unlink(file.constData());
-    }
-    return ::rmdir(workFolder.constData()) == 0 || errno == ENOENT;
-}
 
 WorkJournal::Record::Record(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
 
