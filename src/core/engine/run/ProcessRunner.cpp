@@ -4,13 +4,13 @@
 #include "core/engine/run/PasswordTerminal.h"
 #include "core/engine/run/ProcessGroupProgress.h"
 #include "core/engine/run/ProcessRunnerError.h"
+#include "core/engine/run/ToolOutputStream.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemErrorText.h"
 #include "platform/ToolText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -55,9 +55,8 @@ constexpr auto kLastDescriptorWait = std::chrono::milliseconds(1280);
 constexpr int kExitCheckIntervalMs = 50;
 // How often a password terminal looks whether the tool waits for its answer.
 constexpr int kPromptCheckIntervalMs = 5;
-// Large pipes and reads keep a chatty tool from switching to us every 64 KiB.
+// Large pipes (and reads, ToolOutputStream) keep a chatty tool from switching to us every 64 KiB.
 constexpr int kPipeCapacity = 1024 * 1024;
-constexpr ssize_t kReadChunk = 1024 * 1024;
 
 struct Pipe {
     FileDescriptor read;
@@ -308,128 +307,6 @@ void terminateAndReap(pid_t pid) {
     reap(pid);
 }
 
-// How many leading bytes end on a whole character: a read may stop inside a multi-byte UTF-8
-// sequence, whose start is then kept for the next read. Anything else, valid or not, is complete.
-qsizetype completeUtf8Length(QByteArrayView bytes) {
-    for (qsizetype start = bytes.size() - 1; start >= 0 && start >= bytes.size() - 3; --start) {
-        const auto byte = static_cast<unsigned char>(bytes[start]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead lies further back
-        const qsizetype length = (byte & 0xE0) == 0xC0   ? 2
-                                 : (byte & 0xF0) == 0xE0 ? 3
-                                 : (byte & 0xF8) == 0xF0 ? 4
-                                                         : 1;
-        return start + length > bytes.size() ? start : bytes.size();
-    }
-    return bytes.size();
-}
-
-// One open output stream of the child. Its text is decoded while the tool still runs, a read at a
-// time, rather than all at once after it has exited: a listing of many megabytes would otherwise
-// add its whole decoding time to the run.
-struct Stream {
-    FileDescriptor* fd = nullptr;
-    QByteArray pending;  // read but not yet decoded: the start of a character cut by a read
-    QString text;
-    // The stream as printed, kept from the first byte that was not UTF-8 on; until then the text
-    // holds the same bytes.
-    QByteArray bytes;
-    bool lossy = false;
-    qint64 received = 0;  // bytes read so far, to tell a silent tool from one that prints
-    // The handler reads this stream's text, which is then kept only up to kKeptHandedText.
-    bool handedOver = false;
-    qsizetype lineFeeds = 0;  // handed over: the line feeds decoded so far
-    QByteArray lineStart;     // handed over: the bytes since the last of them
-};
-
-// What a run keeps of a stream its handler reads: a listing's failure is told at its start.
-constexpr qsizetype kKeptHandedText = 256 * 1024;
-
-// Decodes valid UTF-8 straight onto the end of text, which grows by doubling: a string of its own
-// for every read, copied onto the text, cost as much again as the decoding in allocations, page
-// faults and copies. Returns false, leaving text as it was, when the bytes are not all valid.
-bool appendUtf8(QString& text, QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const qsizetype size = text.size();
-    const qsizetype needed = size + decoder.requiredSpace(bytes.size());
-    if (text.capacity() < needed) text.reserve(std::max(needed, 2 * text.capacity()));
-    text.resize(needed);
-    const QChar* end = decoder.appendToBuffer(text.data() + size, bytes);
-    text.resize(decoder.hasError() ? size : end - text.constData());
-    return !decoder.hasError();
-}
-
-// A chunk of a stream the handler reads: decoded for the handler alone. The bytes are kept from the
-// first that is not UTF-8 on, after a line feed for each line before.
-void handOver(Stream& stream, QByteArrayView chunk, const OutputHandler& outputHandler) {
-    QString piece;
-    if (!stream.lossy && appendUtf8(piece, chunk)) {
-        const qsizetype lastFeed = chunk.lastIndexOf('\n');
-        if (lastFeed < 0) {
-            stream.lineStart += chunk;
-        } else {
-            stream.lineFeeds += chunk.count('\n');
-            stream.lineStart = chunk.sliced(lastFeed + 1).toByteArray();
-        }
-    } else {
-        if (!stream.lossy) stream.bytes = QByteArray(stream.lineFeeds, '\n') + stream.lineStart;
-        stream.lossy = true;
-        stream.bytes += chunk;
-        piece = ToolText::decode(chunk);
-    }
-    if (stream.text.size() < kKeptHandedText)
-        stream.text += QStringView(piece).first(std::min(piece.size(), kKeptHandedText - stream.text.size()));
-    if (outputHandler && !piece.isEmpty()) outputHandler(piece);
-}
-
-// Decodes the first `length` pending bytes onto the stream's text; the new text goes to the handler.
-void decodePending(Stream& stream, qsizetype length, const OutputHandler& outputHandler) {
-    if (length == 0) return;
-    const QByteArrayView chunk = QByteArrayView(stream.pending).first(length);
-    if (stream.handedOver) {
-        handOver(stream, chunk, outputHandler);
-        stream.pending.remove(0, length);
-        return;
-    }
-    const qsizetype start = stream.text.size();
-    if (!stream.lossy && !appendUtf8(stream.text, chunk)) {
-        stream.lossy = true;
-        stream.bytes = stream.text.toUtf8();
-    }
-    if (stream.lossy) {
-        stream.bytes += chunk;
-        stream.text += ToolText::decode(chunk);
-    }
-    stream.pending.remove(0, length);  // keeps the buffer, so the next read needs no allocation
-    if (outputHandler && stream.text.size() > start) outputHandler(stream.text.sliced(start));
-}
-
-// Reads whatever is available now and decodes it up to the last whole character. Returns false at
-// end of data.
-bool readAvailable(Stream& stream, const OutputHandler& outputHandler) {
-    while (true) {
-        const qsizetype start = stream.pending.size();
-        stream.pending.resize(start + static_cast<qsizetype>(kReadChunk));
-        const ssize_t count = ::read(stream.fd->get(), stream.pending.data() + start, kReadChunk);
-        stream.pending.resize(start + std::max<ssize_t>(count, 0));
-        if (count > 0) {
-            stream.received += count;
-            decodePending(stream, completeUtf8Length(stream.pending), outputHandler);
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-        stream.fd->reset();
-        return false;
-    }
-}
-
-// Decodes a character left unfinished at the end (its bytes show as U+FFFD) and gives back what
-// doubling reserved beyond the text.
-void finish(Stream& stream, const OutputHandler& outputHandler) {
-    decodePending(stream, stream.pending.size(), outputHandler);
-    stream.text.squeeze();
-}
-
 std::optional<double> gSilenceLimitForTesting;
 
 int openPidfd(pid_t pid) {
@@ -480,27 +357,27 @@ public:
         m_error.write.reset();
     }
     void addTo(std::vector<pollfd>& fds) const {
-        for (const Stream& stream : m_streams) {
+        for (const OutputStream& stream : m_streams) {
             if (stream.fd->isOpen()) fds.push_back({stream.fd->get(), POLLIN, 0});
         }
     }
     // Reads what either open stream holds now; whether anything arrived.
     bool read() {
         const qint64 before = received();
-        for (Stream& stream : m_streams) {
+        for (OutputStream& stream : m_streams) {
             if (stream.fd->isOpen()) readAvailable(stream, handlerOf(stream));
         }
         return received() != before;
     }
     void finishInto(ProcessResult& result) {
-        for (Stream& stream : m_streams) finish(stream, handlerOf(stream));
+        for (OutputStream& stream : m_streams) finish(stream, handlerOf(stream));
         result.output = std::move(m_streams[0].text);
         result.error = std::move(m_streams[1].text);
         result.outputBytes = std::move(m_streams[0].bytes);
     }
 
 private:
-    const OutputHandler& handlerOf(const Stream& stream) const {
+    const OutputHandler& handlerOf(const OutputStream& stream) const {
         static const OutputHandler none;
         return m_outputOnly && !stream.handedOver ? none : m_handler;
     }
@@ -508,7 +385,7 @@ private:
 
     Pipe m_output;
     Pipe m_error;
-    Stream m_streams[2];
+    OutputStream m_streams[2];
     const bool m_outputOnly;
     const OutputHandler& m_handler;
 };
