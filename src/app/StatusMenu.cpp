@@ -4,7 +4,16 @@
 
 #include "views/kit/Icons.h"
 
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+#include "app/XEmbedTrayIcon.h"
+#endif
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -12,6 +21,21 @@ namespace {
 
 // Wide enough for a short outcome whole; a long one (many names, deep paths) keeps the menu narrow.
 constexpr int kStatusLineWidth = 360;
+constexpr int kWatcherTimeoutMs = 1000;
+
+// What Qt asks at its first look, and whether an item shows anywhere: a watcher that has a host.
+bool isStatusNotifierHostRegistered() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.interface() || !bus.interface()->isServiceRegistered(StatusNotifierItem::kWatcher)) return false;
+    const QDBusMessage get = QDBusMessage::createMethodCall(
+                                 StatusNotifierItem::kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+                             << StatusNotifierItem::kWatcher
+                             << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage answer = bus.call(get, QDBus::Block, kWatcherTimeoutMs);
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+           qvariant_cast<QDBusVariant>(answer.arguments().constFirst()).variant().toBool();
+}
 
 }  // namespace
 
@@ -19,6 +43,8 @@ StatusMenu::StatusMenu(StatusText statusText, QObject* parent)
     : QObject(parent),
       m_statusText(std::move(statusText)),
       m_menu(new QMenu),
+      // Qt's own look happened at the coordinator's start, a moment before this one.
+      m_trayIconOnWatcher(isStatusNotifierHostRegistered()),
       m_trayIcon(new QSystemTrayIcon(Icons::applicationIcon(), this)),
       m_ownItem(new StatusNotifierItem(Icons::applicationIcon(), {}, this)) {
     addItem(QStringLiteral(u"打开设置"), &StatusMenu::openSettingsRequested, QStringLiteral("Ctrl+,"));
@@ -42,6 +68,7 @@ StatusMenu::StatusMenu(StatusText statusText, QObject* parent)
     connect(m_ownItem, &StatusNotifierItem::activated, this, &StatusMenu::showMainWindowRequested);
     connect(m_ownItem, &StatusNotifierItem::contextMenuRequested, m_menu,
             [this](const QPoint& position) { m_menu->popup(position); });
+    createXEmbedIcon();
 }
 
 StatusMenu::~StatusMenu() { delete m_menu; }
@@ -58,6 +85,32 @@ void StatusMenu::showIcon() {
     } else {
         m_ownItem->registerWithWatcher();
     }
+    showXEmbedIcon();
+}
+
+void StatusMenu::createXEmbedIcon() {
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+    if (!m_trayIconOnWatcher || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    m_xembedIcon = new XEmbedTrayIcon(Icons::applicationIcon().pixmap(48, 48).toImage(), {}, this);
+    if (!m_xembedIcon->start()) {
+        delete m_xembedIcon;
+        m_xembedIcon = nullptr;
+        return;
+    }
+    connect(m_xembedIcon, &XEmbedTrayIcon::trayAppeared, this, &StatusMenu::showIcon);
+    connect(m_xembedIcon, &XEmbedTrayIcon::activated, this, &StatusMenu::showMainWindowRequested);
+    connect(m_xembedIcon, &XEmbedTrayIcon::contextMenuRequested, m_menu,
+            [this](const QPoint& position) { m_menu->popup(position); });
+#endif
+}
+
+// Only while the watcher Qt's icon went to is gone (or has no host): with one, or with Qt's icon on the
+// X11 tray itself, this one would be a second icon.
+void StatusMenu::showXEmbedIcon() {
+#ifdef VELMORA_HAVE_X11_DRAG_WATCHER
+    if (!m_xembedIcon) return;
+    if (isStatusNotifierHostRegistered() || !m_xembedIcon->dock()) m_xembedIcon->undock();
+#endif
 }
 
 // One line whatever the outcome says, with the whole text as its tool tip; "&" is shown, not taken for

@@ -8,6 +8,7 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class StatusNotifierItem;
+class XEmbedTrayIcon;
 
 // The tray icon and its menu. The menu exists even where the desktop shows no tray (the icon is
 // shown by the coordinator whenever a tray appears, see TrayPresence), and its
@@ -45,10 +46,18 @@ Q_SIGNALS:
 
 private:
     QAction* addItem(const QString& title, void (StatusMenu::*signal)(), const QString& shortcut = {});
+    void createXEmbedIcon();
+    void showXEmbedIcon();
 
     StatusText m_statusText;
     QMenu* m_menu;
     QAction* m_statusLine = nullptr;
+    // Qt's icon lives on a StatusNotifierItem watcher for the whole process when one with a host was there
+    // at start.
+    bool m_trayIconOnWatcher;
     QSystemTrayIcon* m_trayIcon;
     StatusNotifierItem* m_ownItem;
+    // velmora's own icon for an XEmbed tray, shown while Qt's icon waits for a watcher that is gone;
+    // null off X11.
+    XEmbedTrayIcon* m_xembedIcon = nullptr;
 };
