@@ -1,26 +1,17 @@
 #include "app/X11DragWatcher.h"
 
+#include "app/XcbSupport.h"
+
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
 
+using XcbSupport::internAtom;
+using XcbSupport::reply;
+
 namespace {
-
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-XcbReply<T> reply(T* value) {
-    return XcbReply<T>(value, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const auto answer =
-        reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, strlen(name), name), nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 constexpr uint32_t kLeftButton = 1;
 
@@ -45,15 +36,11 @@ bool X11DragWatcher::start() {
 }
 
 bool X11DragWatcher::connectToDisplay() {
-    const QByteArray name = m_displayName.toLocal8Bit();
     int screenNumber = 0;
-    m_connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) return false;
+    const xcb_screen_t* screen = XcbSupport::connectToScreen(m_displayName, m_connection, screenNumber);
+    if (!screen) return false;
 
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return false;
-    m_root = screens.data->root;
+    m_root = screen->root;
 
     // An invisible window of our own to receive the converted selection.
     m_window = xcb_generate_id(m_connection);

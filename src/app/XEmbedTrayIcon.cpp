@@ -1,25 +1,16 @@
 #include "app/XEmbedTrayIcon.h"
 
+#include "app/XcbSupport.h"
+
 #include <QPainter>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
 
+using XcbSupport::internAtom;
+using XcbSupport::reply;
+
 namespace {
-
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-XcbReply<T> reply(T* value) {
-    return XcbReply<T>(value, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    const auto answer = reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 constexpr uint32_t kRequestDock = 0;
 constexpr uint32_t kXEmbedVersion = 0;
@@ -51,16 +42,12 @@ bool XEmbedTrayIcon::start() {
 }
 
 bool XEmbedTrayIcon::connectToDisplay() {
-    const QByteArray name = m_displayName.toLocal8Bit();
     int screenNumber = 0;
-    m_connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) return false;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return false;
-    m_root = screens.data->root;
-    m_rootVisual = screens.data->root_visual;
-    m_rootDepth = screens.data->root_depth;
+    const xcb_screen_t* screen = XcbSupport::connectToScreen(m_displayName, m_connection, screenNumber);
+    if (!screen) return false;
+    m_root = screen->root;
+    m_rootVisual = screen->root_visual;
+    m_rootDepth = screen->root_depth;
     m_selectionAtom = internAtom(m_connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber));
     m_managerAtom = internAtom(m_connection, "MANAGER");
     m_opcodeAtom = internAtom(m_connection, "_NET_SYSTEM_TRAY_OPCODE");
